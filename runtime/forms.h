@@ -1,0 +1,118 @@
+// The runtime layer's window services: what the program's own code calls in place of a forms
+// runtime. Thin wrappers over Win32; the program's window and its controls are addressed by their
+// form names. Everything here runs on the UI thread unless its comment says otherwise.
+//
+// Texts are GBK byte strings (the ANSI code page); controls are ANSI windows.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace rt {
+
+struct Form;  // a form description: runtime/form.h
+
+// ---- Program lifetime ---------------------------------------------------------------------------
+
+// Runs first: initialises OLE on the calling (UI) thread, takes the program directory from the
+// program file's path, makes it the current directory and records the UI thread.
+void StartRuntime();
+
+// The program directory, without a trailing backslash.
+const std::string& GetProgramDirectory();
+
+// The one routine run when the program ends, either way (RunMessageLoop returning, EndProgram).
+void RegisterExitRoutine(void (*routine)());
+
+// Creates the main window and its controls from the form, runs its created event while creating
+// it, and shows it. When the window cannot be created: FatalRuntimeError("载入启动窗口失败").
+void LoadStartWindow(const Form& form);
+
+// Processes window messages until the program's last window has closed.
+void RunMessageLoop();
+
+// Ends the program: from the first step no event handler runs any more; then the exit routine
+// once, the runtime's own clean-up (OLE uninitialised last) and ExitProcess(exitCode).
+[[noreturn]] void EndProgram(int exitCode);
+
+// The normal end after RunMessageLoop has returned: as EndProgram(0), but returns to the caller
+// with the exit code instead of exiting (so main can return it).
+int FinishProgram();
+
+// True once the program has begun to end; event dispatch checks it before every handler.
+bool IsEnding();
+
+// A fatal runtime error: a message box "运行时出错!", an empty line, "错误信息：" + message; then
+// the process ends with exit code -1, without the exit routine. Any thread.
+[[noreturn]] void FatalRuntimeError(const std::string& message);
+
+// ---- Controls by form name ("" names the main window) --------------------------------------------
+
+HWND GetWindowHandle(const std::string& name);
+
+std::string ReadText(const std::string& name);  // edit box, combo box's text field, label, ...
+void WriteText(const std::string& name, const std::string& text);
+int ReadLeft(const std::string& name);
+int ReadTop(const std::string& name);
+int ReadWidth(const std::string& name);
+int ReadHeight(const std::string& name);
+void WriteWidth(const std::string& name, int width);
+void WriteHeight(const std::string& name, int height);
+bool ReadChecked(const std::string& name);
+void WriteChecked(const std::string& name, bool checked);
+int ReadCurrentRow(const std::string& name);              // -1 when no row is selected
+void WriteCurrentRow(const std::string& name, int row);   // selects the row, gives it the focus
+void WritePicture(const std::string& name, const std::string& fileBytes);    // "" empties the box
+void WriteMousePointer(const std::string& name, const std::string& cursorFileBytes);
+void WriteTimerInterval(const std::string& name, int milliseconds);          // 0 stops the timer
+int ReadTimerInterval(const std::string& name);
+int GetClientWidth();   // of the main window
+int GetClientHeight();
+
+// Report list (rows and columns count from 0; a row that does not exist reads as "").
+int GetListItemCount(const std::string& list);
+std::string GetListCellText(const std::string& list, int row, int column);
+void SetListCellText(const std::string& list, int row, int column, const std::string& text);
+int InsertListItem(const std::string& list, int position, const std::string& title);  // -1 appends
+void DeleteListItem(const std::string& list, int row);  // nothing for a row that does not exist
+
+// Status bar: replaces the text of one part, counted from 0.
+void SetStatusPartText(const std::string& statusBar, int part, const std::string& text);
+std::string GetStatusPartText(const std::string& statusBar, int part);
+
+// ---- Dialogs and waits -------------------------------------------------------------------------
+
+// A task-modal message box without owner, one OK button and no icon for buttons 0.
+int ShowMessageBox(const std::string& text, int buttons, const std::string& caption);
+
+// Returns once at least `milliseconds` have passed, processing window messages (and UI-thread
+// requests) meanwhile; 0 or less returns at once.
+void DelayPumpingMessages(int milliseconds);
+
+// ---- UI-thread requests ------------------------------------------------------------------------
+
+// Runs the request on the UI thread and waits until it has run. Called on the UI thread, it runs
+// the request at once. From another thread: when `abortEvent` is given and becomes signalled
+// before the UI thread has taken the request, the request is withdrawn and false is returned.
+// Requests run inside the UI thread's message processing, also inside modal loops and waits.
+bool RunOnUiThread(const std::function<void()>& request, HANDLE abortEvent = nullptr);
+
+// True on the UI thread.
+bool IsUiThread();
+
+// ---- Declared DLL commands -----------------------------------------------------------------------
+
+// The entry `entry` of `library`, resolved at the first call and kept. The library is loaded by its
+// full path: a bare name is looked up in the program directory, then in the system directory;
+// never through the DLL search path. When it cannot be resolved:
+// FatalRuntimeError("无法找到指定DLL库文件“<library>”中的输出命令“<entry>”").
+FARPROC ResolveDllCommand(const char* library, const char* entry);
+
+template <typename Signature>
+Signature* DllCommand(const char* library, const char* entry) {
+  return reinterpret_cast<Signature*>(reinterpret_cast<void*>(ResolveDllCommand(library, entry)));
+}
+
+}  // namespace rt
