@@ -1,7 +1,10 @@
 # Test helpers shared by every folder.
 #
 # tarvo_native_test(name sources... LIBS libs...)   a GoogleTest executable of the native build
-# tarvo_wine_test(name sources... LIBS libs...)     a GoogleTest executable run under Wine on Xvfb
+# tarvo_wine_test(name sources... LIBS libs... [TIMEOUT s] [DESKTOP])
+#                                                   a GoogleTest executable run under Wine on Xvfb
+# DESKTOP: the test uses real input (pointer, keyboard, foreground window, hot keys); such tests
+# never run at the same time as one another.
 #
 # Wine tests get the build's own prefix (created by the wineprefix fixture), the GBK locale and no
 # Wine debug noise. DISPLAY comes from the caller (scripts/test starts a private Xvfb).
@@ -29,7 +32,7 @@ function(tarvo_wine_test name)
   if(NOT TARVO_WINDOWS)
     return()
   endif()
-  cmake_parse_arguments(T "" "TIMEOUT" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "DESKTOP" "TIMEOUT" "LIBS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gtest_main)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
@@ -40,6 +43,9 @@ function(tarvo_wine_test name)
     ENVIRONMENT "${TARVO_WINE_ENV}"
     FIXTURES_REQUIRED wineprefix
     TIMEOUT ${T_TIMEOUT})
+  if(T_DESKTOP)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
+  endif()
 endfunction()
 
 if(TARVO_WINDOWS AND NOT TARVO_WINEPREFIX_FIXTURE)
