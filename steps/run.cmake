@@ -1,0 +1,10 @@
+# The run, run control and the stop hot key.
+#   steps_run_core  portable: the run's steps against a host, and the pause/resume/stop control
+#   steps_run       Windows: StartRun, the worker thread, the four control handlers, EndRunForExit
+add_library(steps_run_core STATIC run_engine.cpp run_control.cpp)
+target_include_directories(steps_run_core PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(steps_run_core PUBLIC rt_text)
+
+find_package(Threads REQUIRED)
+tarvo_native_test(run_engine_test tests/run_engine_test.cpp LIBS steps_run_core)
+tarvo_native_test(run_control_test tests/run_control_test.cpp LIBS steps_run_core Threads::Threads)
