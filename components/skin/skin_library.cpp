@@ -1,0 +1,140 @@
+// The skin library (SkinH_EL.dll): SkinH_AttachRes gives the calling thread's windows the colours
+// of a skin held in memory (skin_format.h).
+//
+// Every window of the thread, those that exist and (through a thread-local CBT hook) those created
+// later, is subclassed. The subclass only changes what the window would have drawn in the system's
+// face colour: a background erased with the face brush of its class, and the colours that the
+// default handling of WM_CTLCOLORSTATIC/BTN/DLG gives to labels, check boxes, buttons and group
+// boxes. Colours that the program sets itself (an edit box's red text, a page's white background)
+// stay as they are. Called with no skin (a null address or no bytes) or bytes that are not a skin,
+// it removes the skin. Once a skin has been attached the library stays loaded until the process
+// ends, so no window is ever left with a subclass procedure in an unloaded module.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "components/skin/skin_format.h"
+
+namespace {
+
+constexpr UINT_PTR kSubclassId = 0x5348;  // "SH"
+
+struct AttachedSkin {
+  DWORD thread = 0;
+  HHOOK createHook = nullptr;
+  HBRUSH faceBrush = nullptr;
+  COLORREF face = 0;
+  COLORREF text = 0;
+};
+
+// Everything here runs on the thread that attached the skin: its windows and its hook.
+AttachedSkin attached;
+
+COLORREF ToColorRef(uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+bool ClassBackgroundIsFace(HWND window) {
+  const ULONG_PTR background = GetClassLongPtrA(window, GCLP_HBRBACKGROUND);
+  return background == COLOR_BTNFACE + 1 ||
+         background == reinterpret_cast<ULONG_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
+LRESULT CALLBACK SkinSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                  DWORD_PTR) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      if (attached.faceBrush && ClassBackgroundIsFace(window)) {
+        RECT client;
+        GetClientRect(window, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, attached.faceBrush);
+        return 1;
+      }
+      break;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG: {
+      const LRESULT brush = DefSubclassProc(window, message, wParam, lParam);
+      if (attached.faceBrush && brush == reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE))) {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetBkColor(dc, attached.face);
+        SetTextColor(dc, attached.text);
+        return reinterpret_cast<LRESULT>(attached.faceBrush);
+      }
+      return brush;
+    }
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(window, SkinSubclassProc, kSubclassId);
+      break;
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK CreateHookProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND) SetWindowSubclass(reinterpret_cast<HWND>(wParam), SkinSubclassProc, kSubclassId, 0);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+BOOL CALLBACK SubclassChild(HWND window, LPARAM) {
+  SetWindowSubclass(window, SkinSubclassProc, kSubclassId, 0);
+  return TRUE;
+}
+
+BOOL CALLBACK UnsubclassChild(HWND window, LPARAM) {
+  RemoveWindowSubclass(window, SkinSubclassProc, kSubclassId);
+  return TRUE;
+}
+
+BOOL CALLBACK VisitTopAndChildren(HWND top, LPARAM visit) {
+  const WNDENUMPROC each = reinterpret_cast<WNDENUMPROC>(visit);
+  each(top, 0);
+  EnumChildWindows(top, each, 0);
+  return TRUE;
+}
+
+// Applies `visit` to every window of the current thread, top-level and child.
+void ForEachThreadWindow(WNDENUMPROC visit) {
+  EnumThreadWindows(GetCurrentThreadId(), VisitTopAndChildren, reinterpret_cast<LPARAM>(visit));
+}
+
+BOOL CALLBACK Redraw(HWND top, LPARAM) {
+  RedrawWindow(top, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+  return TRUE;
+}
+
+void RemoveSkin() {
+  if (!attached.faceBrush) return;
+  if (attached.thread == GetCurrentThreadId()) {
+    if (attached.createHook) UnhookWindowsHookEx(attached.createHook);
+    ForEachThreadWindow(UnsubclassChild);
+    DeleteObject(attached.faceBrush);
+    attached = AttachedSkin();
+    EnumThreadWindows(GetCurrentThreadId(), Redraw, 0);
+  }
+}
+
+}  // namespace
+
+// The skin held in `skinBytes` (`byteCount` bytes) for the calling thread's windows. The text and
+// the three numbers are reserved and ignored. Returns 1 when a skin is attached, 0 otherwise.
+extern "C" int __stdcall SkinH_AttachRes(const unsigned char* skinBytes, int byteCount, const char* /*reserved*/,
+                                         int, int, int) {
+  skin::SkinColors colors;
+  if (!skinBytes || byteCount <= 0 || !skin::ParseSkin(skinBytes, static_cast<size_t>(byteCount), colors)) {
+    RemoveSkin();
+    return 0;
+  }
+  if (attached.faceBrush && attached.thread != GetCurrentThreadId()) return 0;  // one skinned thread
+  if (!attached.faceBrush) {
+    HMODULE pinned = nullptr;  // stays loaded: our subclass procedure outlives any FreeLibrary
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCSTR>(&attached), &pinned);
+    attached.thread = GetCurrentThreadId();
+    attached.createHook = SetWindowsHookExA(WH_CBT, CreateHookProc, nullptr, attached.thread);
+    ForEachThreadWindow(SubclassChild);
+  } else {
+    DeleteObject(attached.faceBrush);
+  }
+  attached.face = ToColorRef(colors.face);
+  attached.text = ToColorRef(colors.text);
+  attached.faceBrush = CreateSolidBrush(attached.face);
+  EnumThreadWindows(GetCurrentThreadId(), Redraw, 0);
+  return 1;
+}
