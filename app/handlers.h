@@ -33,3 +33,7 @@ void ToggleScheduledStart();                 // 选择框_定时运行, clicked
 void CheckScheduledStart();                  // 时钟3, timer
 void BeginTargetDrag(int x, int y, int keys);    // 图片框1, left button pressed
 void PickTargetWindow(int x, int y, int keys);   // 图片框1, left button released
+
+// Called by the exit paths (ExitProgram, ReleasePluginOnClose) first: a run that is going or held
+// ends, and its worker thread has finished, before the plugin is released (steps/).
+void EndRunForExit();

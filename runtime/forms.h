@@ -33,6 +33,9 @@ void LoadStartWindow(const Form& form);
 // Processes window messages until the program's last window has closed.
 void RunMessageLoop();
 
+// The main window once LoadStartWindow has created it (null before and after).
+HWND GetMainWindow();
+
 // Ends the program: from the first step no event handler runs any more; then the exit routine
 // once, the runtime's own clean-up (OLE uninitialised last) and ExitProcess(exitCode).
 [[noreturn]] void EndProgram(int exitCode);
@@ -101,6 +104,20 @@ bool RunOnUiThread(const std::function<void()>& request, HANDLE abortEvent = nul
 
 // True on the UI thread.
 bool IsUiThread();
+
+// UI thread: waits up to `milliseconds` (INFINITE for no limit) for `object` to be signalled,
+// running the UI-thread requests of other threads meanwhile but no other window message, so a
+// worker that hands the UI thread a request while the UI thread waits for it cannot deadlock.
+// Returns WAIT_OBJECT_0 or WAIT_TIMEOUT.
+DWORD WaitRunningRequests(HANDLE object, DWORD milliseconds);
+
+// ---- Global hot keys ---------------------------------------------------------------------------
+
+// Registers a system-wide hot key for `window` and returns its identifier: 33001 for the first
+// hot key of the process, one more for each further one; 0 when the system refuses the key.
+// Modifier codes: 1 Ctrl, 2 Shift, 3 Ctrl+Shift, 4 Alt, 5 Ctrl+Alt, 6 Shift+Alt. Each press
+// fires the feedback event of the control whose window is `receiver` with (identifier, 0).
+int RegisterGlobalHotkey(HWND window, HWND receiver, int modifiers, int keyCode);
 
 // ---- Declared DLL commands -----------------------------------------------------------------------
 

@@ -1,0 +1,29 @@
+// The program file's entry: the program runs, then the runtime ends it.
+#include <windows.h>
+
+#include "app/program.h"
+#include "runtime/forms.h"
+
+#ifdef TARVO_EXIT_TRACE
+#include <cstdio>
+#include <string>
+
+namespace {
+// Test build: each exit step appends its name as a line to exit-steps.txt beside the program.
+void AppendExitStep(const char* step) {
+  std::string path = rt::GetProgramDirectory() + "\\exit-steps.txt";
+  if (FILE* file = std::fopen(path.c_str(), "a")) {
+    std::fprintf(file, "%s\n", step);
+    std::fclose(file);
+  }
+}
+}  // namespace
+#endif
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+#ifdef TARVO_EXIT_TRACE
+  exitStepObserver = AppendExitStep;
+#endif
+  RunProgram();
+  return rt::FinishProgram();
+}

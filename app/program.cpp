@@ -1,0 +1,99 @@
+// The program's entry, its program-wide set-up and clean-up, and the two exit handlers.
+#include "app/program.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/handlers.h"
+#include "app/main_form.h"
+#include "app/plugin_link.h"
+#include "runtime/forms.h"
+
+void (*exitStepObserver)(const char* step) = nullptr;
+
+namespace {
+
+void ObserveExitStep(const char* step) {
+  if (exitStepObserver != nullptr) exitStepObserver(step);
+}
+
+void FreeTexts(std::vector<std::string>& texts) { std::vector<std::string>().swap(texts); }
+void FreeText(std::string& text) { std::string().swap(text); }
+
+}  // namespace
+
+int RunProgram() {
+  rt::StartRuntime();
+  InitGlobals();
+  rt::RegisterExitRoutine(CleanUpGlobals);
+  InitModuleOne();
+  InitModuleTwo();
+  InitModuleThree();
+  rt::LoadStartWindow(mainWindowForm);
+  rt::RunMessageLoop();
+  return 0;
+}
+
+int InitGlobals() {
+  // The plugin class's constructor initialises COM on this (the UI) thread.
+  pluginInstance = std::make_unique<AutomationPlugin>();
+#if TARVO_HAS_PLUGIN
+  pluginObject = std::make_unique<rt::ObjectVariable>();
+#endif
+  pointParts.clear();
+  textContentParts.clear();
+  textResultParts.clear();
+  return 0;
+}
+
+void CleanUpGlobals() {
+  ObserveExitStep("CleanUpGlobals");
+  // Its destructor uninitialises COM once; OLE stays initialised until the runtime's own end.
+  pluginInstance.reset();
+#if TARVO_HAS_PLUGIN
+  if (pluginObject != nullptr) rt::ClearObjectVariable(*pluginObject);
+  pluginObject.reset();
+#endif
+  FreeTexts(pointParts);
+  FreeTexts(textContentParts);
+  FreeTexts(textResultParts);
+  FreeText(textFindResult);
+  FreeText(bitmapFindResult);
+  ClearCurrentPicturePath();
+  FreeText(pluginPath);
+}
+
+int InitModuleOne() {
+  RunModuleOneInitHook();
+  return 0;
+}
+
+int InitModuleTwo() {
+  RunModuleTwoInitHook();
+  return 0;
+}
+
+int InitModuleThree() {
+  RunModuleThreeInitHook();
+  return 0;
+}
+
+void RunModuleOneInitHook() {}
+void RunModuleTwoInitHook() {}
+void RunModuleThreeInitHook() {}
+
+void ReleasePluginOnClose() {
+  ObserveExitStep("ReleasePluginOnClose");
+  EndRunForExit();
+  if (pluginInstance != nullptr) pluginInstance->UnBindWindow();
+  ReleasePluginObject();
+}
+
+void ExitProgram() {
+  EndRunForExit();
+  if (pluginInstance != nullptr) pluginInstance->UnBindWindow();
+  ReleasePluginObject();
+  rt::EndProgram(0);
+}

@@ -1,0 +1,23 @@
+// The program's entry, its program-wide set-up and clean-up, and its module initialisers.
+#pragma once
+
+int RunProgram();      // the entry: returns 0 once the message loop has ended
+int InitGlobals();     // creates the program-wide objects; returns 0
+void CleanUpGlobals(); // the exit routine: frees them; the runtime calls it once
+
+int InitModuleOne();
+int InitModuleTwo();
+int InitModuleThree();
+void RunModuleOneInitHook();
+void RunModuleTwoInitHook();
+void RunModuleThreeInitHook();
+
+// Releases the plugin's COM object and leaves the Plugin object empty (plugin set-up).
+void ReleasePluginObject();
+
+// Test builds only: when set, called with the name of each exit step as it runs
+// ("ReleasePluginOnClose", "CleanUpGlobals"). The shipped program leaves it unset.
+extern void (*exitStepObserver)(const char* step);
+
+// Frees the current picture's path (CleanUpGlobals; globals.cpp).
+void ClearCurrentPicturePath();

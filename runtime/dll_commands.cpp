@@ -1,0 +1,83 @@
+// Declared DLL commands: resolved once, by the library's full path, never through the DLL search
+// path. Any thread.
+#include <windows.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/forms.h"
+#include "runtime/internal.h"
+
+namespace rt {
+namespace {
+
+std::mutex commandsLock;
+std::map<std::pair<std::string, std::string>, FARPROC> commands;
+std::map<std::string, HMODULE> libraries;
+
+bool IsAbsolutePath(const std::string& path) {
+  return (path.size() > 2 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) ||
+         (path.size() > 1 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/'));
+}
+
+bool FileIsThere(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string SystemDirectory() {
+  char buffer[MAX_PATH] = {};
+  UINT length = GetSystemDirectoryA(buffer, MAX_PATH);
+  return std::string(buffer, length < MAX_PATH ? length : 0);
+}
+
+// The full path the library is loaded from: a bare or relative name lies in the program
+// directory, or else (a bare name only) in the system directory.
+std::string LibraryPath(const std::string& library) {
+  if (IsAbsolutePath(library)) return library;
+  std::string besideProgram = GetProgramDirectory() + "\\" + library;
+  bool bareName = library.find_first_of("\\/") == std::string::npos;
+  if (!bareName || FileIsThere(besideProgram)) return besideProgram;
+  return SystemDirectory() + "\\" + library;
+}
+
+HMODULE LoadLibraryOnce(const std::string& library) {
+  auto found = libraries.find(library);
+  if (found != libraries.end()) return found->second;
+  HMODULE module = LoadLibraryExA(LibraryPath(library).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (module != nullptr) libraries.emplace(library, module);
+  return module;
+}
+
+}  // namespace
+
+FARPROC ResolveDllCommand(const char* library, const char* entry) {
+  {
+    std::lock_guard<std::mutex> hold(commandsLock);
+    auto key = std::make_pair(std::string(library), std::string(entry));
+    auto found = commands.find(key);
+    if (found != commands.end()) return found->second;
+    HMODULE module = LoadLibraryOnce(library);
+    FARPROC address = module != nullptr ? GetProcAddress(module, entry) : nullptr;
+    if (address != nullptr) {
+      commands.emplace(key, address);
+      return address;
+    }
+  }
+  FatalRuntimeError(std::string("无法找到指定DLL库文件“") + library + "”中的输出命令“" + entry + "”");
+}
+
+namespace internal {
+
+void FreeDllCommandLibraries() {
+  std::lock_guard<std::mutex> hold(commandsLock);
+  commands.clear();
+  for (auto& library : libraries) FreeLibrary(library.second);
+  libraries.clear();
+}
+
+}  // namespace internal
+}  // namespace rt

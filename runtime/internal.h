@@ -1,0 +1,39 @@
+// What the runtime's own files share among themselves; not for the program's code.
+#pragma once
+
+#include <windows.h>
+
+#include "runtime/forms.h"
+
+namespace rt::internal {
+
+// requests.cpp
+void CreateRequestWindow();
+void DestroyRequestWindow();
+void StopRunningRequests();  // after a fatal error no request runs any more
+
+// window.cpp
+void RegisterWindowClasses();
+void DestroyMainWindow();
+
+// dll_commands.cpp
+void FreeDllCommandLibraries();
+
+// FatalRuntimeError without building a text on the heap.
+[[noreturn]] void ReportFatalError(const char* message);
+
+// Call from a catch (...) block: the exception becomes a fatal runtime error.
+[[noreturn]] void FailOnEscapedException();
+
+// Runs a handler unless the program is ending; an exception that escapes it is a fatal error.
+template <typename Handler, typename... Args>
+void Fire(Handler* handler, Args... args) {
+  if (handler == nullptr || IsEnding()) return;
+  try {
+    handler(args...);
+  } catch (...) {
+    FailOnEscapedException();
+  }
+}
+
+}  // namespace rt::internal

@@ -1,0 +1,225 @@
+// Control properties by form name, the report list's rows and cells, the status bar's parts and
+// the message box.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+#include "runtime/controls.h"
+#include "runtime/forms.h"
+#include "runtime/picture.h"
+
+namespace rt {
+namespace {
+
+using internal::Control;
+using internal::FindControl;
+
+// The window of a form name; "" names the main window. Null once the window is gone.
+HWND WindowOf(const std::string& name) {
+  if (name.empty()) return GetMainWindow();
+  return FindControl(name).window;
+}
+
+// The control's place in its container (the main window's place on the screen).
+RECT PlaceOf(const std::string& name) {
+  RECT place = {};
+  if (!name.empty()) {
+    Control& control = FindControl(name);
+    if (control.window == nullptr) {
+      const ControlRow& row = *control.row;
+      return {row.left, row.top, row.left + row.width, row.top + row.height};
+    }
+  }
+  HWND window = WindowOf(name);
+  if (window == nullptr) return place;
+  GetWindowRect(window, &place);
+  if (HWND parent = GetParent(window); parent != nullptr && !name.empty()) {
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+  }
+  return place;
+}
+
+void Resize(const std::string& name, int width, int height) {
+  if (HWND window = WindowOf(name)) {
+    SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+bool IsKind(const std::string& name, ControlKind kind) { return !name.empty() && FindControl(name).row->kind == kind; }
+
+HWND ListWindow(const std::string& list) { return FindControl(list).window; }
+
+}  // namespace
+
+HWND GetWindowHandle(const std::string& name) { return WindowOf(name); }
+
+std::string ReadText(const std::string& name) {
+  HWND window = WindowOf(name);
+  if (window == nullptr) return "";
+  std::string text(static_cast<size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+  text.resize(static_cast<size_t>(GetWindowTextA(window, &text[0], static_cast<int>(text.size()))));
+  return text;
+}
+
+void WriteText(const std::string& name, const std::string& text) {
+  if (HWND window = WindowOf(name)) SetWindowTextA(window, text.c_str());
+}
+
+int ReadLeft(const std::string& name) { return PlaceOf(name).left; }
+int ReadTop(const std::string& name) { return PlaceOf(name).top; }
+int ReadWidth(const std::string& name) {
+  RECT place = PlaceOf(name);
+  return place.right - place.left;
+}
+int ReadHeight(const std::string& name) {
+  RECT place = PlaceOf(name);
+  return place.bottom - place.top;
+}
+void WriteWidth(const std::string& name, int width) { Resize(name, width, ReadHeight(name)); }
+void WriteHeight(const std::string& name, int height) { Resize(name, ReadWidth(name), height); }
+
+bool ReadChecked(const std::string& name) {
+  HWND window = WindowOf(name);
+  return window != nullptr && SendMessageA(window, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void WriteChecked(const std::string& name, bool checked) {
+  if (HWND window = WindowOf(name)) SendMessageA(window, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+int ReadCurrentRow(const std::string& name) {
+  HWND window = WindowOf(name);
+  if (window == nullptr) return -1;
+  if (IsKind(name, ControlKind::ComboBox)) return static_cast<int>(SendMessageA(window, CB_GETCURSEL, 0, 0));
+  return static_cast<int>(SendMessageA(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+void WriteCurrentRow(const std::string& name, int row) {
+  HWND window = WindowOf(name);
+  if (window == nullptr) return;
+  if (IsKind(name, ControlKind::ComboBox)) {
+    SendMessageA(window, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    return;
+  }
+  LVITEMA clear = {};
+  clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageA(window, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&clear));
+  if (row < 0 || row >= GetListItemCount(name)) return;
+  LVITEMA select = {};
+  select.state = select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageA(window, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&select));
+  SendMessageA(window, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+}
+
+void WritePicture(const std::string& name, const std::string& fileBytes) {
+  if (HWND window = WindowOf(name)) internal::SetPictureBoxPicture(window, fileBytes);
+}
+
+void WriteMousePointer(const std::string& name, const std::string& cursorFileBytes) {
+  Control& control = FindControl(name);
+  if (control.pointer != nullptr) DestroyCursor(control.pointer);
+  control.pointer = cursorFileBytes.empty() ? nullptr : internal::CreateCursorFromFileBytes(cursorFileBytes);
+}
+
+void WriteTimerInterval(const std::string& name, int milliseconds) {
+  Control& control = FindControl(name);
+  control.interval = milliseconds > 0 ? milliseconds : 0;
+  HWND main = GetMainWindow();
+  if (main == nullptr) return;
+  KillTimer(main, control.timerId);
+  if (control.interval > 0) SetTimer(main, control.timerId, static_cast<UINT>(control.interval), nullptr);
+}
+
+int ReadTimerInterval(const std::string& name) { return FindControl(name).interval; }
+
+int GetClientWidth() {
+  RECT client = {};
+  if (HWND main = GetMainWindow()) GetClientRect(main, &client);
+  return client.right;
+}
+
+int GetClientHeight() {
+  RECT client = {};
+  if (HWND main = GetMainWindow()) GetClientRect(main, &client);
+  return client.bottom;
+}
+
+// ---- Report list
+
+int GetListItemCount(const std::string& list) {
+  HWND window = ListWindow(list);
+  return window == nullptr ? 0 : static_cast<int>(SendMessageA(window, LVM_GETITEMCOUNT, 0, 0));
+}
+
+std::string GetListCellText(const std::string& list, int row, int column) {
+  HWND window = ListWindow(list);
+  if (window == nullptr || row < 0 || row >= GetListItemCount(list)) return "";
+  // The list does not tell a cell's length: grow the buffer until the text fits.
+  for (size_t capacity = 256;; capacity *= 2) {
+    std::string text(capacity, '\0');
+    LVITEMA item = {};
+    item.iSubItem = column;
+    item.pszText = &text[0];
+    item.cchTextMax = static_cast<int>(capacity);
+    auto length = static_cast<size_t>(SendMessageA(window, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
+                                                   reinterpret_cast<LPARAM>(&item)));
+    if (length + 1 < capacity) {
+      text.resize(length);
+      return text;
+    }
+  }
+}
+
+void SetListCellText(const std::string& list, int row, int column, const std::string& text) {
+  HWND window = ListWindow(list);
+  if (window == nullptr || row < 0 || row >= GetListItemCount(list)) return;
+  LVITEMA item = {};
+  item.iSubItem = column;
+  item.pszText = const_cast<char*>(text.c_str());
+  SendMessageA(window, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+int InsertListItem(const std::string& list, int position, const std::string& title) {
+  HWND window = ListWindow(list);
+  if (window == nullptr) return -1;
+  int count = GetListItemCount(list);
+  LVITEMA item = {};
+  item.mask = LVIF_TEXT;
+  item.iItem = position < 0 || position > count ? count : position;
+  item.pszText = const_cast<char*>(title.c_str());
+  return static_cast<int>(SendMessageA(window, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
+void DeleteListItem(const std::string& list, int row) {
+  HWND window = ListWindow(list);
+  if (window == nullptr || row < 0 || row >= GetListItemCount(list)) return;
+  SendMessageA(window, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
+}
+
+// ---- Status bar
+
+void SetStatusPartText(const std::string& statusBar, int part, const std::string& text) {
+  if (HWND window = WindowOf(statusBar)) {
+    SendMessageA(window, SB_SETTEXTA, static_cast<WPARAM>(part) | SBT_NOBORDERS,
+                 reinterpret_cast<LPARAM>(text.c_str()));
+  }
+}
+
+std::string GetStatusPartText(const std::string& statusBar, int part) {
+  HWND window = WindowOf(statusBar);
+  if (window == nullptr) return "";
+  size_t length = LOWORD(SendMessageA(window, SB_GETTEXTLENGTHA, static_cast<WPARAM>(part), 0));
+  std::string text(length + 1, '\0');
+  SendMessageA(window, SB_GETTEXTA, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(&text[0]));
+  text.resize(length);
+  return text;
+}
+
+// ---- Message box
+
+int ShowMessageBox(const std::string& text, int buttons, const std::string& caption) {
+  return MessageBoxA(nullptr, text.c_str(), caption.c_str(), static_cast<UINT>(buttons) | MB_TASKMODAL);
+}
+
+}  // namespace rt
