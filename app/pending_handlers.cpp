@@ -7,13 +7,6 @@ void SetUpMainWindow() {}
 void ShowHelpPage() {}
 void NavigateToAddress() {}
 
-void StartRun() {}
-void PauseRun() {}
-void ResumeRun() {}
-void StopRun() {}
-void StopRunByHotkey(int, int) {}
-void EndRunForExit() {}
-
 void LoadStepIntoEditor() {}
 void AddOrUpdateStep() {}
 void DeleteStep() {}

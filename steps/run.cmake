@@ -8,3 +8,11 @@ target_link_libraries(steps_run_core PUBLIC rt_text)
 find_package(Threads REQUIRED)
 tarvo_native_test(run_engine_test tests/run_engine_test.cpp LIBS steps_run_core)
 tarvo_native_test(run_control_test tests/run_control_test.cpp LIBS steps_run_core Threads::Threads)
+
+if(NOT TARVO_WINDOWS)
+  return()
+endif()
+
+# The handlers call the program-wide variables of app/globals.cpp; the program links both.
+add_library(steps_run STATIC run.cpp)
+target_link_libraries(steps_run PUBLIC steps_run_core rt_forms plugin_class)
