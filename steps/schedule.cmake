@@ -5,3 +5,13 @@ target_link_libraries(steps_time_of_day PUBLIC rt_text)
 target_include_directories(steps_time_of_day PUBLIC ${PROJECT_SOURCE_DIR})
 
 tarvo_native_test(schedule_time_of_day_test tests/schedule_time_of_day_test.cpp LIBS steps_time_of_day)
+
+if(TARVO_WINDOWS AND TARGET rt_forms)
+  # steps_target_picker: the picker's window positions and its search for the window under the
+  # pointer (Windows and the runtime layer only).
+  add_library(steps_target_picker STATIC target_picker.cpp)
+  target_include_directories(steps_target_picker PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(steps_target_picker PUBLIC rt_forms user32)
+  tarvo_wine_test(picker_window_search_test tests/picker_window_search_test.cpp
+                  LIBS steps_target_picker DESKTOP TIMEOUT 60)
+endif()
