@@ -3,10 +3,6 @@
 #include "app/plugin_link.h"
 #include "app/program.h"
 
-void SetUpMainWindow() {}
-void ShowHelpPage() {}
-void NavigateToAddress() {}
-
 void LoadStepIntoEditor() {}
 void AddOrUpdateStep() {}
 void DeleteStep() {}
@@ -20,10 +16,3 @@ void ToggleScheduledStart() {}
 void CheckScheduledStart() {}
 void BeginTargetDrag(int, int, int) {}
 void PickTargetWindow(int, int, int) {}
-
-// Until plugin/setup.h builds it: empties the Plugin object.
-void ReleasePluginObject() {
-#if TARVO_HAS_PLUGIN
-  if (pluginObject != nullptr) rt::ClearObjectVariable(*pluginObject);
-#endif
-}
