@@ -5,3 +5,25 @@ target_link_libraries(steps_scheme_format PUBLIC rt_text)
 target_include_directories(steps_scheme_format PUBLIC ${PROJECT_SOURCE_DIR})
 
 tarvo_native_test(scheme_format_test tests/scheme_format_test.cpp LIBS steps_scheme_format)
+
+if(NOT TARVO_WINDOWS)
+  return()
+endif()
+
+# steps_file_dialogs: the file dialogs and path helpers, and the whole-file helpers.
+# steps_editor: the handlers of the step editor and of the scheme files.
+add_library(steps_file_dialogs STATIC file_dialogs.cpp editor_files.cpp)
+target_link_libraries(steps_file_dialogs PUBLIC rt_forms)
+
+# The handlers use the program-wide variables of app/globals.cpp, which the program links.
+if(TARGET plugin_class)
+  add_library(steps_editor STATIC step_editor.cpp scheme_file.cpp)
+  target_link_libraries(steps_editor PUBLIC steps_file_dialogs steps_scheme_format plugin_class)
+endif()
+
+# Helpers of the editor's Wine tests: real files, and a thread that drives modal dialogs.
+add_library(steps_editor_test_support STATIC tests/dialog_driver.cpp tests/test_files.cpp)
+target_include_directories(steps_editor_test_support PUBLIC ${PROJECT_SOURCE_DIR})
+
+tarvo_wine_test(dialog_test tests/dialog_test.cpp LIBS steps_file_dialogs steps_editor_test_support DESKTOP
+                TIMEOUT 120)

@@ -84,7 +84,7 @@ TEST(FileDialogRecord, FilterListIsTheZeroSeparatedPieces) {
   }
   // The default open filter, as its GBK bytes.
   EXPECT_EQ(BuildFilterList(kDefaultOpenFilter),
-            std::string("\xCB\xF9\xD3\xD0\xCE\xC4\xBC\xFE(*.*)\0*.*\0\0", 17));
+            std::string("\xCB\xF9\xD3\xD0\xCE\xC4\xBC\xFE(*.*)") + '\0' + "*.*" + '\0' + '\0');
 }
 
 TEST(FileDialogRecord, SaveFilterIndexZeroCountsAsOne) {
