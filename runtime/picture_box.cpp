@@ -34,15 +34,12 @@ RECT PlaceOfPicture(const PictureBox& box, const RECT& client) {
   return {left, top, left + pictureWidth, top + pictureHeight};
 }
 
-void Paint(HWND window, PictureBox& box) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
+void Draw(HWND window, HDC dc, const PictureBox& box) {
   RECT client;
   GetClientRect(window, &client);
   FillRect(dc, &client, box.whiteBackground ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))
                                             : GetSysColorBrush(COLOR_BTNFACE));
   if (!box.picture.Empty()) box.picture.Draw(dc, PlaceOfPicture(box, client));
-  EndPaint(window, &paint);
 }
 
 LRESULT CALLBACK PictureBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -57,10 +54,16 @@ LRESULT CALLBACK PictureBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return 1;
     case WM_PAINT:
       if (box != nullptr) {
-        Paint(window, *box);
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        Draw(window, dc, *box);
+        EndPaint(window, &paint);
         return 0;
       }
       break;
+    case WM_PRINTCLIENT:
+      if (box != nullptr) Draw(window, reinterpret_cast<HDC>(wParam), *box);
+      return 0;
     case WM_SIZE:
       InvalidateRect(window, nullptr, FALSE);
       return 0;

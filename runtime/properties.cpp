@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstring>
 #include <string>
 
 #include "runtime/controls.h"
@@ -162,9 +163,9 @@ std::string GetListCellText(const std::string& list, int row, int column) {
     item.iSubItem = column;
     item.pszText = &text[0];
     item.cchTextMax = static_cast<int>(capacity);
-    auto length = static_cast<size_t>(SendMessageA(window, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
-                                                   reinterpret_cast<LPARAM>(&item)));
-    if (length + 1 < capacity) {
+    SendMessageA(window, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    size_t length = std::strlen(text.c_str());
+    if (length + 2 < capacity) {  // a double-byte character may not have fit at the end
       text.resize(length);
       return text;
     }
@@ -209,10 +210,11 @@ void SetStatusPartText(const std::string& statusBar, int part, const std::string
 std::string GetStatusPartText(const std::string& statusBar, int part) {
   HWND window = WindowOf(statusBar);
   if (window == nullptr) return "";
+  // The length may count characters rather than bytes: room for two bytes each.
   size_t length = LOWORD(SendMessageA(window, SB_GETTEXTLENGTHA, static_cast<WPARAM>(part), 0));
-  std::string text(length + 1, '\0');
+  std::string text(length * 2 + 1, '\0');
   SendMessageA(window, SB_GETTEXTA, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(&text[0]));
-  text.resize(length);
+  text.resize(std::strlen(text.c_str()));
   return text;
 }
 

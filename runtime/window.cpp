@@ -30,6 +30,12 @@ std::map<HWND, Control*> controlsByWindow;
 std::map<int, HWND> hotkeyReceivers;
 int nextHotkeyId = 33001;
 
+int HeightOf(HWND window) {
+  RECT place;
+  GetWindowRect(window, &place);
+  return place.bottom - place.top;
+}
+
 HFONT GuiFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 // Keys held during a mouse event: 1 Ctrl, 2 Shift, 4 Alt.
@@ -199,7 +205,7 @@ void CreateStatusBar(Control& control, HWND parent, int id) {
   const ControlRow& row = *control.row;
   control.window = CreateChild(STATUSCLASSNAMEA, row, parent, id, CCS_BOTTOM);
   SetWindowTextA(control.window, "");
-  SendMessageA(control.window, SB_SETMINHEIGHT, row.height, 0);
+
   std::vector<int> rightEdges;
   int right = 0;
   for (size_t i = 0; i < row.partCount; ++i) rightEdges.push_back(right += row.parts[i].width);
@@ -207,7 +213,15 @@ void CreateStatusBar(Control& control, HWND parent, int id) {
   for (size_t i = 0; i < row.partCount; ++i) {
     SendMessageA(control.window, SB_SETTEXTA, i | SBT_NOBORDERS, reinterpret_cast<LPARAM>(row.parts[i].text));
   }
+  // The bar keeps the form's height where its font allows: the minimum height that the bar takes
+  // does not count its borders, so measure once and correct.
+  SendMessageA(control.window, SB_SETMINHEIGHT, row.height, 0);
   SendMessageA(control.window, WM_SIZE, 0, 0);
+  int excess = HeightOf(control.window) - row.height;
+  if (excess > 0) {
+    SendMessageA(control.window, SB_SETMINHEIGHT, row.height - excess, 0);
+    SendMessageA(control.window, WM_SIZE, 0, 0);
+  }
   // Docked over whatever reaches the bottom of the window.
   SetWindowPos(control.window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
@@ -284,12 +298,11 @@ void CreateControl(Control& control, int id) {
   if (control.window == nullptr) return;
   SendMessageA(control.window, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
   if (row.kind == ControlKind::ComboBox) {
-    // The closed box keeps the form's height.
-    LRESULT itemHeight = SendMessageA(control.window, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-    RECT box;
-    GetWindowRect(control.window, &box);
-    int extra = (box.bottom - box.top) - static_cast<int>(itemHeight);
-    SendMessageA(control.window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), row.height - extra);
+    // The closed box keeps the form's height: its height follows the selection field's height,
+    // plus borders that differ between systems, so set it once, measure and correct.
+    SendMessageA(control.window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), row.height);
+    int excess = HeightOf(control.window) - row.height;
+    SendMessageA(control.window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), row.height - excess);
   }
   for (HWND page : control.pages) SendMessageA(page, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
   controlsByWindow[control.window] = &control;
