@@ -145,7 +145,7 @@ std::uint64_t ExactPlaces(const TextMask& mask, const std::vector<GridPixel>& or
 
 int MaxGap(int tallestGrid) { return std::max(1, tallestGrid / 2); }
 
-bool FindText(const ImageView& screen, const Dictionary& dictionary, std::string_view text,
+bool FindString(const ImageView& screen, const Dictionary& dictionary, std::string_view text,
               const ColourRange& colour, double similarity, Found& out) {
   if (std::isnan(similarity)) return false;
   std::vector<Character> characters;

@@ -18,7 +18,7 @@ namespace match {
 // whole in the buffer. Found reports the box from the first character's left edge to the last
 // one's right edge, as high as the tallest grid. An empty text, a character that the dictionary
 // lacks, or a similarity that is not a number finds nothing.
-bool FindText(const ImageView& screen, const Dictionary& dictionary, std::string_view text,
+bool FindString(const ImageView& screen, const Dictionary& dictionary, std::string_view text,
               const ColourRange& colour, double similarity, Found& out);
 
 // Columns allowed between two characters: half the height of the tallest grid of the text, at

@@ -318,7 +318,7 @@ class FindText : public ::testing::Test {
   bool Find(const Image& screen, std::string_view text, const char* colour, double similarity, Found& f) {
     match::ColourRange range;
     EXPECT_TRUE(match::ParseColour(colour, range));
-    return match::FindText(match::ViewOf(screen), dictionary, text, range, similarity, f);
+    return match::FindString(match::ViewOf(screen), dictionary, text, range, similarity, f);
   }
 
   match::Dictionary dictionary;

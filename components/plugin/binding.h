@@ -1,0 +1,52 @@
+// The window that the plugin is bound to, and what finds, moves and clicks do in its space.
+//
+// Unbound (and after UnBindWindow or a failed BindWindow) the plugin works on the screen: screen
+// coordinates, pixels read from the screen, the real pointer. Bound to a window, coordinates are
+// client coordinates of that window.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "components/plugin/match/image.h"
+
+namespace dm {
+
+// Pixels of a part of the bound space; `x`, `y` is where the image's top-left pixel lies there.
+struct Captured {
+  match::Image image;
+  int x = 0;
+  int y = 0;
+};
+
+class Binding {
+ public:
+  // display: "normal" (read the window's area from the screen) or "gdi" (read the window's own
+  // device context); mouse: "normal" (real pointer and input) or "windows"/"windows3" (posted
+  // messages, the pointer stays); keypad: "normal" or "windows" (no keyboard method uses it);
+  // mode: 0. False, and unbound, for anything else or a window that does not exist.
+  bool Bind(HWND window, const std::string& display, const std::string& mouse, const std::string& keypad,
+            int mode);
+  void Unbind();
+
+  // Reads the pixels of the rectangle from (x1, y1) up to, not including, (x2, y2), clipped to the
+  // bound window's client area (and, when read from the screen, to the screen). False when nothing
+  // of it remains or the bound window has gone.
+  bool Capture(int x1, int y1, int x2, int y2, Captured& out) const;
+
+  bool MoveTo(int x, int y);
+  bool LeftClick();
+  bool LeftDoubleClick();
+
+ private:
+  bool Alive() const;
+  bool PostButtons(bool twice);
+
+  HWND window_ = nullptr;  // null: the screen
+  bool fromWindowDc_ = false;
+  bool postedMouse_ = false;
+  POINT position_{0, 0};  // last MoveTo, for posted clicks (client coordinates)
+};
+
+}  // namespace dm
