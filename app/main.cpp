@@ -12,7 +12,7 @@ namespace {
 // Test build: each exit step appends its name as a line to exit-steps.txt beside the program.
 void AppendExitStep(const char* step) {
   std::string path = rt::GetProgramDirectory() + "\\exit-steps.txt";
-  if (FILE* file = std::fopen(path.c_str(), "a")) {
+  if (FILE* file = std::fopen(path.c_str(), "ab")) {
     std::fprintf(file, "%s\n", step);
     std::fclose(file);
   }

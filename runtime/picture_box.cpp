@@ -16,6 +16,7 @@ constexpr char kPictureBoxClass[] = "TarvoPictureBox";
 struct PictureBox {
   bool stretch = false;
   bool whiteBackground = false;
+  HFONT font = nullptr;  // kept like any control's, though the box shows no text
   Picture picture;
 };
 
@@ -52,6 +53,11 @@ LRESULT CALLBACK PictureBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     case WM_ERASEBKGND:
       return 1;
+    case WM_SETFONT:
+      if (box != nullptr) box->font = reinterpret_cast<HFONT>(wParam);
+      return 0;
+    case WM_GETFONT:
+      return box != nullptr ? reinterpret_cast<LRESULT>(box->font) : 0;
     case WM_PAINT:
       if (box != nullptr) {
         PAINTSTRUCT paint;
