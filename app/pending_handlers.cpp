@@ -3,16 +3,3 @@
 #include "app/plugin_link.h"
 #include "app/program.h"
 
-void LoadStepIntoEditor() {}
-void AddOrUpdateStep() {}
-void DeleteStep() {}
-void PromptStepContent(int, int, int) {}
-void ChooseDictionary() {}
-void ChooseCurrentPicture(int, int, int) {}
-void SaveScheme() {}
-void OpenScheme() {}
-
-void ToggleScheduledStart() {}
-void CheckScheduledStart() {}
-void BeginTargetDrag(int, int, int) {}
-void PickTargetWindow(int, int, int) {}

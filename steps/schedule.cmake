@@ -15,3 +15,12 @@ if(TARVO_WINDOWS AND TARGET rt_forms)
   tarvo_wine_test(picker_window_search_test tests/picker_window_search_test.cpp
                   LIBS steps_target_picker DESKTOP TIMEOUT 60)
 endif()
+
+if(TARVO_WINDOWS AND TARGET rt_forms AND TARGET plugin_class AND TARGET plugin_setup)
+  # steps_schedule: the handlers of the scheduled start and of the drag target. The program-wide
+  # variables they use come with the program (app/globals.cpp).
+  add_library(steps_schedule STATIC scheduled_start.cpp target_picker_handlers.cpp)
+  target_include_directories(steps_schedule PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(steps_schedule PUBLIC steps_target_picker steps_time_of_day plugin_class plugin_setup
+                        rt_forms)
+endif()
