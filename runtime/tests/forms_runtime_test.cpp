@@ -242,8 +242,17 @@ TEST_F(FormsRuntime, HotkeysAreNumberedFrom33001AndReachTheReceiversFeedback) {
   PumpMessages(20);
   ASSERT_EQ(seen.feedback.size(), 1u);
   EXPECT_EQ(seen.feedback[0], std::make_pair(33002, 0));
+  // The modifier codes are Ctrl 1, Shift 2, Alt 4: the system holds exactly those combinations.
+  EXPECT_FALSE(RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_SHIFT, VK_F11));
+  EXPECT_FALSE(RegisterHotKey(nullptr, 2, MOD_SHIFT | MOD_ALT, VK_F12));
+  // A refused key gives 0 and uses up no identifier.
+  EXPECT_EQ(rt::RegisterGlobalHotkey(window, label, 3, VK_F11), 0);
+  int third = rt::RegisterGlobalHotkey(window, label, 5, VK_F11);  // Ctrl+Alt+F11
+  EXPECT_EQ(third, 33003);
+  EXPECT_FALSE(RegisterHotKey(nullptr, 3, MOD_CONTROL | MOD_ALT, VK_F11));
   UnregisterHotKey(window, first);
   UnregisterHotKey(window, second);
+  UnregisterHotKey(window, third);
 }
 
 TEST_F(FormsRuntime, TabSwitchShowsOnlyTheChosenPage) {
