@@ -16,3 +16,11 @@ endif()
 # The handlers call the program-wide variables of app/globals.cpp; the program links both.
 add_library(steps_run STATIC run.cpp)
 target_link_libraries(steps_run PUBLIC steps_run_core rt_forms plugin_class)
+
+# Wine tests on the real main window with the test plugin server as the Plugin object.
+if(TARGET tarvo_fixture OR EXISTS ${PROJECT_SOURCE_DIR}/app/tests/main_window_fixture.h)
+  add_library(steps_run_test_support STATIC tests/run_window.cpp)
+  target_link_libraries(steps_run_test_support PUBLIC rt_test_support plugin_test_client gtest)
+  tarvo_wine_test(run_window_test tests/run_window_test.cpp
+                  LIBS tarvo_fixture steps_run_test_support TIMEOUT 120)
+endif()
