@@ -25,6 +25,16 @@ void FreeDllCommandLibraries();
 // Call from a catch (...) block: the exception becomes a fatal runtime error.
 [[noreturn]] void FailOnEscapedException();
 
+// Runs a window procedure's body: an exception never leaves a window procedure.
+template <typename Body>
+LRESULT Guarded(Body body) {
+  try {
+    return body();
+  } catch (...) {
+    FailOnEscapedException();
+  }
+}
+
 // Runs a handler unless the program is ending; an exception that escapes it is a fatal error.
 template <typename Handler, typename... Args>
 void Fire(Handler* handler, Args... args) {

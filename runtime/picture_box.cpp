@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/controls.h"
+#include "runtime/internal.h"
 #include "runtime/picture.h"
 
 namespace rt::internal {
@@ -43,7 +44,7 @@ void Draw(HWND window, HDC dc, const PictureBox& box) {
   if (!box.picture.Empty()) box.picture.Draw(dc, PlaceOfPicture(box, client));
 }
 
-LRESULT CALLBACK PictureBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT PictureBoxMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   PictureBox* box = BoxOf(window);
   switch (message) {
     case WM_NCCREATE: {
@@ -79,6 +80,10 @@ LRESULT CALLBACK PictureBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM
       break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK PictureBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return Guarded([&] { return PictureBoxMessage(window, message, wParam, lParam); });
 }
 
 }  // namespace

@@ -92,7 +92,9 @@ bool HandleNotification(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
 }
 
 LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                     DWORD_PTR data) {
+                                     DWORD_PTR data);
+
+LRESULT ControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR data) {
   auto* control = reinterpret_cast<Control*>(data);
   const ControlRow& row = *control->row;
   LRESULT result = 0;
@@ -133,9 +135,14 @@ LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wParam, L
   return DefSubclassProc(window, message, wParam, lParam);
 }
 
+LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR data) {
+  return Guarded([&] { return ControlMessage(window, message, wParam, lParam, data); });
+}
+
 // A page of a tab control: a container over the whole tab control that paints only the tab's
 // display area and lets clicks outside its controls through to the tabs.
-LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT PageMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   switch (message) {
     case WM_NCHITTEST:
@@ -151,6 +158,10 @@ LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       if (HandleNotification(message, wParam, lParam, &result)) return result;
   }
   return DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return Guarded([&] { return PageMessage(window, message, wParam, lParam); });
 }
 
 HWND ParentOf(const ControlRow& row) {
@@ -355,7 +366,7 @@ void FireHotkey(int id) {
   if (Control* control = ControlOfWindow(receiver->second)) Fire(control->row->feedback, id, 0);
 }
 
-LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MainWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   switch (message) {
     case WM_NCCREATE:
@@ -391,6 +402,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (HandleNotification(message, wParam, lParam, &result)) return result;
   }
   return DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return Guarded([&] { return MainWindowMessage(window, message, wParam, lParam); });
 }
 
 }  // namespace
