@@ -19,6 +19,10 @@ using plugin_table::kMethods;
 using plugin_table::MethodInfo;
 using plugin_table::ResultKind;
 
+// Built in files that include <windows.h> before and after the class.
+int CallMacroNamedMethodsWindowsFirst(AutomationPlugin& plugin);
+int CallMacroNamedMethodsPluginFirst(AutomationPlugin& plugin);
+
 namespace {
 
 // Sample arguments for the call of method `index`: distinct per method and position; out
@@ -290,6 +294,18 @@ TEST_F(AutomationPluginTest, ChineseTextsTravelAsTheSameCharacters) {
   const test_plugin::RecordedCall call = OnlyCall();
   ASSERT_EQ(call.arguments.size(), 1u);
   EXPECT_EQ(Wide(call.arguments[0].value), L"\u989C\u8272\u4E2D\u6587");  // 颜色中文
+}
+
+TEST_F(AutomationPluginTest, MethodsNamedLikeWin32MacrosCallTheirPluginNames) {
+  control_.SetAnswer("FindWindow", 5.0);
+  control_.SetAnswer("StrStr", 20.0);
+  EXPECT_EQ(CallMacroNamedMethodsWindowsFirst(plugin_), 25);
+  EXPECT_EQ(CallMacroNamedMethodsPluginFirst(plugin_), 25);
+  std::set<std::string> names;
+  for (const test_plugin::RecordedCall& call : control_.Calls()) names.insert(call.method);
+  const std::set<std::string> expected = {"FindWindow", "SetWindowText", "CopyFile", "DeleteFile",
+                                          "MoveFile",   "FindWindowEx",  "StrStr"};
+  EXPECT_EQ(names, expected);
 }
 
 TEST_F(AutomationPluginTest, CopyActsOnTheSamePluginObject) {
