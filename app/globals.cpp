@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "app/plugin_link.h"
+#include "plugin/automation_plugin.h"
 
 std::unique_ptr<AutomationPlugin> pluginInstance;
 

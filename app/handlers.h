@@ -1,6 +1,5 @@
 // Every event handler that the main window's form binds, by the name the form gives it. Each is
-// built in the file of its subsystem; app/pending_handlers.cpp holds empty bodies for the ones
-// not built yet.
+// built in the file of its subsystem.
 #pragma once
 
 // Main window (app/)

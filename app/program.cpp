@@ -8,7 +8,8 @@
 #include "app/globals.h"
 #include "app/handlers.h"
 #include "app/main_form.h"
-#include "app/plugin_link.h"
+#include "plugin/automation_plugin.h"
+#include "plugin/setup.h"
 #include "runtime/forms.h"
 
 void (*exitStepObserver)(const char* step) = nullptr;
@@ -39,9 +40,7 @@ int RunProgram() {
 int InitGlobals() {
   // The plugin class's constructor initialises COM on this (the UI) thread.
   pluginInstance = std::make_unique<AutomationPlugin>();
-#if TARVO_HAS_PLUGIN
   pluginObject = std::make_unique<rt::ObjectVariable>();
-#endif
   pointParts.clear();
   textContentParts.clear();
   textResultParts.clear();
@@ -52,10 +51,8 @@ void CleanUpGlobals() {
   ObserveExitStep("CleanUpGlobals");
   // Its destructor uninitialises COM once; OLE stays initialised until the runtime's own end.
   pluginInstance.reset();
-#if TARVO_HAS_PLUGIN
   if (pluginObject != nullptr) rt::ClearObjectVariable(*pluginObject);
   pluginObject.reset();
-#endif
   FreeTexts(pointParts);
   FreeTexts(textContentParts);
   FreeTexts(textResultParts);

@@ -12,9 +12,6 @@ void RunModuleOneInitHook();
 void RunModuleTwoInitHook();
 void RunModuleThreeInitHook();
 
-// Releases the plugin's COM object and leaves the Plugin object empty (plugin set-up).
-void ReleasePluginObject();
-
 // Test builds only: when set, called with the name of each exit step as it runs
 // ("ReleasePluginOnClose", "CleanUpGlobals"). The shipped program leaves it unset.
 extern void (*exitStepObserver)(const char* step);
