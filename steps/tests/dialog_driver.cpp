@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace steps::test_support {
+namespace steps::testkit {
 namespace {
 
 struct Search {
@@ -58,15 +58,18 @@ void ChooseFile(HWND dialog, const std::string& path) {
   PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
 }
 
+void ReadDialog(HWND dialog, DialogSeen& seen) {
+  seen.caption = WindowText(dialog);
+  HWND filters = GetDlgItem(dialog, cmb1);
+  const LRESULT index = SendMessageA(filters, CB_GETCURSEL, 0, 0);
+  char text[256] = {};
+  if (index >= 0) SendMessageA(filters, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+  seen.filter = text;
+}
+
 void CancelDialog(HWND dialog) {
   PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
 }
 
-void ReadAndCloseMessageBox(HWND box, MessageBoxSeen& seen) {
-  seen.caption = WindowText(box);
-  seen.text = WindowText(GetDlgItem(box, 0xFFFF));
-  PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
-}
-
-}  // namespace steps::test_support
+}  // namespace steps::testkit

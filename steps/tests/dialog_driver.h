@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-namespace steps::test_support {
+namespace steps::testkit {
 
 class DialogDriver {
  public:
@@ -33,13 +33,13 @@ class DialogDriver {
 void ChooseFile(HWND dialog, const std::string& path);
 void CancelDialog(HWND dialog);
 
-// A message box's text and caption, then pressing its OK button.
-struct MessageBoxSeen {
-  std::string text;
+// What a file dialog shows: its caption and its filter box's current entry.
+struct DialogSeen {
   std::string caption;
+  std::string filter;
 };
-void ReadAndCloseMessageBox(HWND box, MessageBoxSeen& seen);
+void ReadDialog(HWND dialog, DialogSeen& seen);
 
 std::string WindowText(HWND window);
 
-}  // namespace steps::test_support
+}  // namespace steps::testkit

@@ -3,7 +3,6 @@
 #include "steps/file_dialogs.h"
 
 #include <windows.h>
-#include <dlgs.h>
 
 #include <gtest/gtest.h>
 
@@ -17,10 +16,11 @@
 namespace steps {
 namespace {
 
-using test_support::CancelDialog;
-using test_support::ChooseFile;
-using test_support::DialogDriver;
-using test_support::WindowText;
+using testkit::CancelDialog;
+using testkit::ChooseFile;
+using testkit::DialogDriver;
+using testkit::DialogSeen;
+using testkit::ReadDialog;
 
 const HWND kOwner = reinterpret_cast<HWND>(0x1234);
 
@@ -108,29 +108,14 @@ TEST(FileDialogRecord, EmptyTextsGoAsNullAndAnOmittedFolderIsTheCurrentDirectory
 
 // ---- The real dialogs ----------------------------------------------------------------------------
 
-// What a driven dialog showed: its caption and its filter box's current entry.
-struct DialogSeen {
-  std::string caption;
-  std::string filter;
-};
-
-void ReadDialog(HWND dialog, DialogSeen& seen) {
-  seen.caption = WindowText(dialog);
-  HWND filters = GetDlgItem(dialog, cmb1);
-  const LRESULT index = SendMessageA(filters, CB_GETCURSEL, 0, 0);
-  char text[256] = {};
-  if (index >= 0) SendMessageA(filters, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
-  seen.filter = text;
-}
-
 class FileDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = test_support::MakeCleanFolder("对话框测试");
-    other_ = test_support::MakeCleanFolder("对话框测试\\其他.目录");
+    folder_ = testkit::MakeCleanFolder("对话框测试");
+    other_ = testkit::MakeCleanFolder("对话框测试\\其他.目录");
     ASSERT_TRUE(SetCurrentDirectoryA(other_.c_str()));
   }
-  void TearDown() override { SetCurrentDirectoryA(test_support::StartDirectory().c_str()); }
+  void TearDown() override { SetCurrentDirectoryA(testkit::StartDirectory().c_str()); }
 
   std::string CurrentDirectory() {
     char buffer[MAX_PATH] = {};
@@ -144,7 +129,7 @@ class FileDialogs : public ::testing::Test {
 
 TEST_F(FileDialogs, OpenDialogChoosesAFileAndPutsTheCurrentDirectoryBack) {
   const std::string chosen = folder_ + "\\图片.bmp";
-  test_support::WriteFile(chosen, "BM");
+  testkit::WriteFile(chosen, "BM");
   std::string result;
   {
     DialogDriver driver([&](HWND dialog) { ChooseFile(dialog, chosen); });
@@ -255,8 +240,8 @@ TEST(PathHelpers, GetPathExtensionLooksAtTheLastComponentOnly) {
 }
 
 TEST(PathHelpers, IsDirectoryOnlyForAnExistingFolder) {
-  const std::string folder = test_support::MakeCleanFolder("目录测试");
-  test_support::WriteFile(folder + "\\文件.txt", "x");
+  const std::string folder = testkit::MakeCleanFolder("目录测试");
+  testkit::WriteFile(folder + "\\文件.txt", "x");
   EXPECT_TRUE(IsDirectory(folder));
   EXPECT_FALSE(IsDirectory(folder + "\\文件.txt"));
   EXPECT_FALSE(IsDirectory(folder + "\\没有"));

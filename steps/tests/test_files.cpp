@@ -6,7 +6,7 @@
 #include <iterator>
 #include <sstream>
 
-namespace steps::test_support {
+namespace steps::testkit {
 namespace {
 
 std::string ProgramPath() {
@@ -78,4 +78,4 @@ std::optional<std::string> ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-}  // namespace steps::test_support
+}  // namespace steps::testkit

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace steps::test_support {
+namespace steps::testkit {
 
 // The directory of the test program, without a trailing backslash.
 std::string ProgramFolder();
@@ -22,4 +22,4 @@ void RemoveFolder(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 std::optional<std::string> ReadFile(const std::string& path);
 
-}  // namespace steps::test_support
+}  // namespace steps::testkit

@@ -1,0 +1,38 @@
+// The real main window for the step editor's and the scheme files' tests: started once per test
+// program, its settings page shown, and before each test an empty step list and the editor's
+// start values.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace steps::testkit {
+
+extern const char kList[];  // "超级列表框1"
+
+class EditorWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  void SetUp() override;
+
+  // Every row's six cells, in list order; and the numbers (cell 0) alone.
+  static std::vector<std::vector<std::string>> Rows();
+  static std::vector<std::string> Numbers();
+  // Appends n point steps through the editor, the i-th of them (from the row count + 1) with the
+  // content "i|i".
+  static void AppendSteps(int n);
+  // A left click on the row (on its first cell), or on the list's empty part below the rows.
+  static void ClickRow(int row);
+  static void ClickBelowRows();
+  // The left button released over the content field.
+  static void ReleaseOverContent();
+};
+
+// The bytes of a 24-bit BMP file of that size.
+std::string BitmapFile(int width, int height);
+
+}  // namespace steps::testkit
