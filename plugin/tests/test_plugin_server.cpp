@@ -35,6 +35,16 @@ struct ITestPlugin : IDispatch {
 
 HMODULE g_module = nullptr;
 
+// Runs a COM method's body: no exception leaves a COM method.
+template <typename Body>
+HRESULT NoThrow(Body body) {
+  try {
+    return body();
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
 // The source of VariantCopy, which only reads it.
 VARIANT* Source(const VARIANT& value) { return const_cast<VARIANT*>(&value); }
 
@@ -81,8 +91,8 @@ class Journal {
  public:
   // Records a call as it arrives and gives its script; `overlapped` when another call is running.
   ScriptedAnswer Arrive(std::wstring method, WORD flags, const DISPPARAMS* params) {
-    RecordedCall call{std::move(method),    flags,          test_plugin::NowMs(),
-                      GetCurrentThreadId(), running_++ > 0, {}};
+    RecordedCall call{std::move(method),   flags, test_plugin::NowMs(), GetCurrentThreadId(),
+                      running_.load() > 0, {}};
     if (params != nullptr) {
       for (UINT i = params->cArgs; i-- > 0;) {  // DISPPARAMS holds the arguments last to first
         call.arguments.push_back({params->rgvarg[i].vt, OwnedVariant(params->rgvarg[i])});
@@ -91,6 +101,7 @@ class Journal {
     std::lock_guard<std::mutex> lock(mutex_);
     ScriptedAnswer script = scripts_[call.method];
     calls_.push_back(std::move(call));
+    ++running_;  // Leave() follows once the call has run
     return script;
   }
   void Leave() { --running_; }
@@ -196,19 +207,21 @@ class TestPlugin final : public ITestPlugin, public ITestPluginControl {
                                    VARIANT* result, EXCEPINFO* exception,
                                    UINT* argument_error) override {
     if (iid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
-    BSTR name = nullptr;
-    std::wstring method = L"?";
-    if (SUCCEEDED(interface_info_->GetDocumentation(id, &name, nullptr, nullptr, nullptr)) &&
-        name) {
-      method.assign(name, SysStringLen(name));
-    }
-    SysFreeString(name);
-    const ScriptedAnswer script = TheJournal().Arrive(method, flags, params);
-    if (script.delay_ms > 0) Sleep(script.delay_ms);
-    const HRESULT hr = interface_info_->Invoke(static_cast<ITestPlugin*>(this), id, flags, params,
-                                               result, exception, argument_error);
-    TheJournal().Leave();
-    return hr;
+    return NoThrow([&] {
+      BSTR name = nullptr;
+      std::wstring method = L"?";
+      if (SUCCEEDED(interface_info_->GetDocumentation(id, &name, nullptr, nullptr, nullptr)) &&
+          name) {
+        method.assign(name, SysStringLen(name));
+      }
+      SysFreeString(name);
+      const ScriptedAnswer script = TheJournal().Arrive(method, flags, params);
+      if (script.delay_ms > 0) Sleep(script.delay_ms);
+      const HRESULT hr = interface_info_->Invoke(static_cast<ITestPlugin*>(this), id, flags, params,
+                                                 result, exception, argument_error);
+      TheJournal().Leave();
+      return hr;
+    });
   }
 
   // The plugin's methods.
@@ -238,12 +251,16 @@ class TestPlugin final : public ITestPlugin, public ITestPluginControl {
   }
   HRESULT STDMETHODCALLTYPE Script(BSTR method, const VARIANT* result, LONG delay_ms,
                                    HRESULT failure) override {
-    TheJournal().SetScript(Text(method), result, delay_ms, failure);
-    return S_OK;
+    return NoThrow([&] {
+      TheJournal().SetScript(Text(method), result, delay_ms, failure);
+      return S_OK;
+    });
   }
   HRESULT STDMETHODCALLTYPE ScriptOut(BSTR method, LONG position, const VARIANT* value) override {
-    TheJournal().SetOut(Text(method), position, value);
-    return S_OK;
+    return NoThrow([&] {
+      TheJournal().SetOut(Text(method), position, value);
+      return S_OK;
+    });
   }
   HRESULT STDMETHODCALLTYPE CallCount(LONG* count) override {
     if (count == nullptr) return E_POINTER;
@@ -253,7 +270,9 @@ class TestPlugin final : public ITestPlugin, public ITestPluginControl {
   HRESULT STDMETHODCALLTYPE GetCall(LONG index, BSTR* method, LONG* flags, double* time_ms,
                                     DWORD* thread_id, LONG* overlapped, LONG* count) override {
     RecordedCall call;
-    if (!TheJournal().CopyCall(index, call)) return E_INVALIDARG;
+    if (NoThrow([&] { return TheJournal().CopyCall(index, call) ? S_OK : E_INVALIDARG; }) != S_OK) {
+      return E_INVALIDARG;
+    }
     if (method)
       *method = SysAllocStringLen(call.method.data(), static_cast<UINT>(call.method.size()));
     if (flags) *flags = call.flags;
@@ -266,7 +285,9 @@ class TestPlugin final : public ITestPlugin, public ITestPluginControl {
   HRESULT STDMETHODCALLTYPE GetCallArgument(LONG index, LONG position, VARTYPE* type,
                                             VARIANT* value) override {
     RecordedCall call;
-    if (!TheJournal().CopyCall(index, call)) return E_INVALIDARG;
+    if (NoThrow([&] { return TheJournal().CopyCall(index, call) ? S_OK : E_INVALIDARG; }) != S_OK) {
+      return E_INVALIDARG;
+    }
     if (position < 0 || static_cast<size_t>(position) >= call.arguments.size()) return E_INVALIDARG;
     if (type) *type = call.arguments[position].type;
     return value ? VariantCopy(value, Source(call.arguments[position].value.value)) : S_OK;
@@ -300,15 +321,17 @@ class TestPlugin final : public ITestPlugin, public ITestPluginControl {
   // the out values are stored, so that a client that copies them back on failure is caught).
   static HRESULT Answer(const wchar_t* method, std::initializer_list<OutSlot> outs,
                         VARIANT* result) {
-    const ScriptedAnswer script = TheJournal().ScriptOf(method);
-    for (const OutSlot& out : outs) {
-      auto found = script.outs.find(out.position);
-      if (found == script.outs.end() || out.value == nullptr) continue;
-      VariantClear(out.value);
-      VariantCopy(out.value, Source(found->second.value));
-    }
-    if (result != nullptr) VariantCopy(result, Source(script.result.value));
-    return script.failure;
+    return NoThrow([&] {
+      const ScriptedAnswer script = TheJournal().ScriptOf(method);
+      for (const OutSlot& out : outs) {
+        auto found = script.outs.find(out.position);
+        if (found == script.outs.end() || out.value == nullptr) continue;
+        VariantClear(out.value);
+        VariantCopy(out.value, Source(found->second.value));
+      }
+      if (result != nullptr) VariantCopy(result, Source(script.result.value));
+      return script.failure;
+    });
   }
 
   std::atomic<ULONG> references_{1};
@@ -405,27 +428,31 @@ extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() { return S_FALSE; }
 // Registers per user (HKCU\Software\Classes). Where the classes root does not show the user's
 // classes (Wine 8 reads only the machine's), the same rows go to the classes root as well.
 extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
-  wchar_t path[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(g_module, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return SELFREG_E_CLASS;
-  HKEY user_classes = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes", 0, nullptr, 0, KEY_ALL_ACCESS,
-                      nullptr, &user_classes, nullptr) != ERROR_SUCCESS) {
-    return SELFREG_E_CLASS;
-  }
-  const bool written = WriteRows(user_classes, path);
-  RegCloseKey(user_classes);
-  if (!written) return SELFREG_E_CLASS;
-  if (!ClassesRootSeesProgId() && !WriteRows(HKEY_CLASSES_ROOT, path)) return SELFREG_E_CLASS;
-  return S_OK;
+  return NoThrow([] {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(g_module, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return SELFREG_E_CLASS;
+    HKEY user_classes = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes", 0, nullptr, 0, KEY_ALL_ACCESS,
+                        nullptr, &user_classes, nullptr) != ERROR_SUCCESS) {
+      return SELFREG_E_CLASS;
+    }
+    const bool written = WriteRows(user_classes, path);
+    RegCloseKey(user_classes);
+    if (!written) return SELFREG_E_CLASS;
+    if (!ClassesRootSeesProgId() && !WriteRows(HKEY_CLASSES_ROOT, path)) return SELFREG_E_CLASS;
+    return S_OK;
+  });
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllUnregisterServer() {
-  const std::wstring class_key = std::wstring(L"CLSID\\") + test_plugin::kClsidText;
-  for (const wchar_t* root : {L"Software\\Classes\\", L""}) {
-    HKEY base = *root ? HKEY_CURRENT_USER : HKEY_CLASSES_ROOT;
-    RegDeleteTreeW(base, (std::wstring(root) + test_plugin::kProgIdWide).c_str());
-    RegDeleteTreeW(base, (std::wstring(root) + class_key).c_str());
-  }
-  return S_OK;
+  return NoThrow([] {
+    const std::wstring class_key = std::wstring(L"CLSID\\") + test_plugin::kClsidText;
+    for (const wchar_t* root : {L"Software\\Classes\\", L""}) {
+      HKEY base = *root ? HKEY_CURRENT_USER : HKEY_CLASSES_ROOT;
+      RegDeleteTreeW(base, (std::wstring(root) + test_plugin::kProgIdWide).c_str());
+      RegDeleteTreeW(base, (std::wstring(root) + class_key).c_str());
+    }
+    return S_OK;
+  });
 }
