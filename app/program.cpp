@@ -26,6 +26,12 @@ void FreeText(std::string& text) { std::string().swap(text); }
 }  // namespace
 
 int RunProgram() {
+  StartProgram();
+  rt::RunMessageLoop();
+  return 0;
+}
+
+void StartProgram() {
   rt::StartRuntime();
   InitGlobals();
   rt::RegisterExitRoutine(CleanUpGlobals);
@@ -33,8 +39,6 @@ int RunProgram() {
   InitModuleTwo();
   InitModuleThree();
   rt::LoadStartWindow(mainWindowForm);
-  rt::RunMessageLoop();
-  return 0;
 }
 
 int InitGlobals() {

@@ -2,6 +2,9 @@
 #pragma once
 
 int RunProgram();      // the entry: returns 0 once the message loop has ended
+// RunProgram up to the message loop: the runtime, the program-wide objects, the exit routine, the
+// module initialisers and the main window (its created event runs here).
+void StartProgram();
 int InitGlobals();     // creates the program-wide objects; returns 0
 void CleanUpGlobals(); // the exit routine: frees them; the runtime calls it once
 

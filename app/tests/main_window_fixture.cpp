@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include "app/main_form.h"
 #include "app/program.h"
 #include "runtime/forms.h"
 
@@ -10,13 +9,7 @@ namespace main_window {
 
 HWND Start() {
   if (HWND window = rt::GetMainWindow()) return window;
-  rt::StartRuntime();
-  InitGlobals();
-  rt::RegisterExitRoutine(CleanUpGlobals);
-  InitModuleOne();
-  InitModuleTwo();
-  InitModuleThree();
-  rt::LoadStartWindow(mainWindowForm);
+  StartProgram();
   Pump(50);
   return rt::GetMainWindow();
 }

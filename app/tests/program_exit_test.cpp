@@ -14,30 +14,35 @@ using main_window::ProgramRun;
 
 constexpr int kStartTime = 30000;
 
-TEST(ProgramExit, ExitButtonWithNothingBoundEndsWithZeroAndCleansUpOnce) {
-  ProgramRun run("tarvo_exit_trace");
-  ASSERT_TRUE(run.Start());
-  ASSERT_NE(run.WaitForMainWindow(kStartTime), nullptr);
-  HWND exitButton = run.FindControl("Button", "退出");
-  ASSERT_NE(exitButton, nullptr);
-  PostMessageA(exitButton, BM_CLICK, 0, 0);
-  DWORD exitCode = 1;
-  ASSERT_TRUE(run.WaitForExit(kStartTime, &exitCode));
-  EXPECT_EQ(exitCode, 0u);
-  // The window's about-to-be-destroyed event does not run on this way.
-  EXPECT_EQ(run.FileText("exit-steps.txt"), "CleanUpGlobals\n");
-}
+struct EndingCase {
+  const char* how;
+  void (*end)(ProgramRun& run, HWND window);
+  const char* exitSteps;
+};
 
-TEST(ProgramExit, CloseBoxReleasesThePluginOnceThenCleansUpOnce) {
-  ProgramRun run("tarvo_exit_trace");
-  ASSERT_TRUE(run.Start());
-  HWND window = run.WaitForMainWindow(kStartTime);
-  ASSERT_NE(window, nullptr);
-  PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-  DWORD exitCode = 1;
-  ASSERT_TRUE(run.WaitForExit(kStartTime, &exitCode));
-  EXPECT_EQ(exitCode, 0u);
-  EXPECT_EQ(run.FileText("exit-steps.txt"), "ReleasePluginOnClose\nCleanUpGlobals\n");
+// With nothing bound and no run going: exit code 0 either way. The window's about-to-be-destroyed
+// event runs on the close box only; the exit routine runs once on both.
+TEST(ProgramExit, BothWaysOfEndingGiveZeroAndCleanUpOnce) {
+  const EndingCase cases[] = {
+      {"exit button",
+       [](ProgramRun& run, HWND) { PostMessageA(run.FindControl("Button", "退出"), BM_CLICK, 0, 0); },
+       "CleanUpGlobals\n"},
+      {"close box", [](ProgramRun&, HWND window) { PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); },
+       "ReleasePluginOnClose\nCleanUpGlobals\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    ProgramRun run("tarvo_exit_trace");
+    ASSERT_TRUE(run.Start());
+    HWND window = run.WaitForMainWindow(kStartTime);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(run.FindControl("Button", "退出"), nullptr);
+    c.end(run, window);
+    DWORD exitCode = 1;
+    ASSERT_TRUE(run.WaitForExit(kStartTime, &exitCode));
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(run.FileText("exit-steps.txt"), c.exitSteps);
+  }
 }
 
 // A skin library beside the program that lacks the entry: the declared command cannot be
