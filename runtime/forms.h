@@ -52,6 +52,8 @@ bool IsEnding();
 [[noreturn]] void FatalRuntimeError(const std::string& message);
 
 // ---- Controls by form name ("" names the main window) --------------------------------------------
+// A name that the form does not have is a fault of the program: FatalRuntimeError. Once the window
+// is gone, reads give 0, -1 or "" and writes do nothing.
 
 HWND GetWindowHandle(const std::string& name);
 
@@ -67,7 +69,9 @@ bool ReadChecked(const std::string& name);
 void WriteChecked(const std::string& name, bool checked);
 int ReadCurrentRow(const std::string& name);              // -1 when no row is selected
 void WriteCurrentRow(const std::string& name, int row);   // selects the row, gives it the focus
-void WritePicture(const std::string& name, const std::string& fileBytes);    // "" empties the box
+// The bytes of a JPEG, PNG, BMP, icon or cursor file; bytes that are none of these, and "", empty
+// the box.
+void WritePicture(const std::string& name, const std::string& fileBytes);
 void WriteMousePointer(const std::string& name, const std::string& cursorFileBytes);
 void WriteTimerInterval(const std::string& name, int milliseconds);          // 0 stops the timer
 int ReadTimerInterval(const std::string& name);
