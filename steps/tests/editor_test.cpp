@@ -102,18 +102,10 @@ TEST_F(StepEditor, AClickBelowTheRowsEmptiesTheFieldsAndAddComplains) {
   ClickBelowRows();
   for (const char* field : {"编辑框1", "组合框1", "组合框2", "编辑框3", "编辑框2", "编辑框4"})
     EXPECT_EQ(main_window::Text(field), "") << field;
-  std::string text, caption;
-  {
-    DialogDriver driver([&](HWND box) {
-      text = test_support::MessageBoxText(box);
-      caption = testkit::WindowText(box);
-      test_support::CloseMessageBox(box);
-    });
-    main_window::Click("添加");
-    EXPECT_TRUE(driver.Acted());
-  }
-  EXPECT_EQ(text, "请核查内容是否填写完整");
-  EXPECT_EQ(caption, kCaption);
+  const MessageBoxSeen box = ClickAndCloseMessageBox("添加");
+  EXPECT_TRUE(box.shown);
+  EXPECT_EQ(box.text, "请核查内容是否填写完整");
+  EXPECT_EQ(box.caption, kCaption);
   EXPECT_EQ(Rows().size(), 2u);
 }
 

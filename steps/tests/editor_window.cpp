@@ -5,6 +5,7 @@
 #include "app/tests/main_window_fixture.h"
 #include "runtime/forms.h"
 #include "runtime/text.h"
+#include "steps/tests/dialog_driver.h"
 
 namespace steps::testkit {
 
@@ -80,6 +81,20 @@ void EditorWindowTest::ReleaseOverContent() {
   SendMessageA(content, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
   SendMessageA(content, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
   main_window::Pump();
+}
+
+EditorWindowTest::MessageBoxSeen EditorWindowTest::ClickAndCloseMessageBox(const char* button) {
+  MessageBoxSeen seen;
+  {
+    DialogDriver driver([&](HWND box) {
+      seen.text = test_support::MessageBoxText(box);
+      seen.caption = WindowText(box);
+      test_support::CloseMessageBox(box);
+    });
+    main_window::Click(button);
+    seen.shown = driver.Acted();
+  }
+  return seen;
 }
 
 std::string BitmapFile(int width, int height) {

@@ -30,6 +30,13 @@ class EditorWindowTest : public ::testing::Test {
   static void ClickBelowRows();
   // The left button released over the content field.
   static void ReleaseOverContent();
+  // Clicks the button and closes the message box that it shows; the box's text and caption.
+  struct MessageBoxSeen {
+    bool shown = false;
+    std::string text;
+    std::string caption;
+  };
+  static MessageBoxSeen ClickAndCloseMessageBox(const char* button);
 };
 
 // The bytes of a 24-bit BMP file of that size.

@@ -121,18 +121,10 @@ TEST_F(SchemeFiles, ACancelledSaveWritesNothingButCreatesFangan) {
 }
 
 TEST_F(SchemeFiles, SavingAnEmptyListOnlyComplains) {
-  std::string text, caption;
-  {
-    DialogDriver driver([&](HWND box) {
-      text = test_support::MessageBoxText(box);
-      caption = testkit::WindowText(box);
-      test_support::CloseMessageBox(box);
-    });
-    main_window::Click("保存");
-    EXPECT_TRUE(driver.Acted());
-  }
-  EXPECT_EQ(text, "我去，木有内容，存个毛线！");
-  EXPECT_EQ(caption, "Tarvo辅助工具 By Vandry");
+  const MessageBoxSeen box = ClickAndCloseMessageBox("保存");
+  EXPECT_TRUE(box.shown);
+  EXPECT_EQ(box.text, "我去，木有内容，存个毛线！");
+  EXPECT_EQ(box.caption, "Tarvo辅助工具 By Vandry");
   EXPECT_EQ(GetFileAttributesA(fangan_.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
