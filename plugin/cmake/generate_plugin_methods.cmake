@@ -17,7 +17,8 @@ function(_plugin_write path content)
 endfunction()
 
 function(tarvo_generate_plugin_methods table out_dir)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${table}" "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    "${table}" "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
   file(STRINGS "${table}" lines)
 
   set(kind_cpp_int "int")
@@ -133,32 +134,34 @@ function(tarvo_generate_plugin_methods table out_dir)
     list(JOIN outs ", " outs)
     list(LENGTH kinds arg_count)
 
-    string(APPEND rows "    {\"${name}\", ResultKind::${kind_enum_${result}}, Family::${family_enum}, ${arg_count}, {${enums}}},\n")
+    string(APPEND rows "    {\"${name}\", ResultKind::${kind_enum_${result}}, Family::${family_enum}, "
+      "${arg_count}, {${enums}}},\n")
     string(APPEND decls "#undef ${name}\n  virtual ${result_cpp_${result}} ${name}(${params});\n")
-    string(APPEND defs "${result_cpp_${result}} AutomationPlugin::${name}(${params}) {\n  return ${result_call_${result}}\"${name}\", {${args}}));\n}\n\n")
+    string(APPEND defs "${result_cpp_${result}} AutomationPlugin::${name}(${params}) {\n"
+      "  return ${result_call_${result}}\"${name}\", {${args}}));\n}\n\n")
     set(sample_param "SampleArguments& s")
     if(arg_count EQUAL 0)
       set(sample_param "SampleArguments&")
     endif()
-    string(APPEND calls "    {\"${name}\", [](AutomationPlugin& p, ${sample_param}) { return CallOutcome(p.${name}(${samples})); }},\n")
+    string(APPEND calls "    {\"${name}\", [](AutomationPlugin& p, ${sample_param}) {\n"
+      "      return CallOutcome(p.${name}(${samples}));\n    }},\n")
     string(APPEND idl "    [id(${count})] HRESULT ${name}(${idl_params});\n")
-    string(APPEND iface "#undef ${name}\n  virtual HRESULT STDMETHODCALLTYPE ${name}(${com_params}) = 0;\n")
-    if(outs STREQUAL "")
-      string(APPEND impl "#undef ${name}\n  HRESULT STDMETHODCALLTYPE ${name}(${impl_params}) override {\n    return Answer(L\"${name}\", {}, result);\n  }\n")
-    else()
-      string(APPEND impl "#undef ${name}\n  HRESULT STDMETHODCALLTYPE ${name}(${impl_params}) override {\n    return Answer(L\"${name}\", {${outs}}, result);\n  }\n")
-    endif()
+    string(APPEND iface "#undef ${name}\n"
+      "  virtual HRESULT STDMETHODCALLTYPE ${name}(${com_params}) = 0;\n")
+    string(APPEND impl "#undef ${name}\n"
+      "  HRESULT STDMETHODCALLTYPE ${name}(${impl_params}) override {\n"
+      "    return Answer(L\"${name}\", {${outs}}, result);\n  }\n")
   endforeach()
 
-  set(note "// Generated from plugin/methods.table by plugin/cmake/generate_plugin_methods.cmake.\n")
+  set(note "// Generated from plugin/methods.table by generate_plugin_methods.cmake.\n")
   file(MAKE_DIRECTORY "${out_dir}")
   _plugin_write("${out_dir}/method_table_rows.inc" "${note}${rows}")
   _plugin_write("${out_dir}/automation_plugin_methods.inc" "${note}${decls}")
-  _plugin_write("${out_dir}/automation_plugin_methods.cpp"
-    "${note}#include \"plugin/automation_plugin.h\"\n#include \"plugin/plugin_call.h\"\n#include \"plugin/result_conversion.h\"\n\n${defs}")
+  string(CONCAT includes "#include \"plugin/automation_plugin.h\"\n#include \"plugin/plugin_call.h\"\n"
+    "#include \"plugin/result_conversion.h\"\n\n")
+  _plugin_write("${out_dir}/automation_plugin_methods.cpp" "${note}${includes}${defs}")
   _plugin_write("${out_dir}/automation_plugin_calls.inc" "${note}${calls}")
   _plugin_write("${out_dir}/test_plugin_methods.idl.inc" "${idl}")
   _plugin_write("${out_dir}/test_plugin_interface.inc" "${note}${iface}")
   _plugin_write("${out_dir}/test_plugin_methods.inc" "${note}${impl}")
-  set(PLUGIN_METHOD_COUNT ${count} PARENT_SCOPE)
 endfunction()
