@@ -1,12 +1,17 @@
-// The search has two stages, both exact:
-//  1. A colour filter. Every colour that some counted picture pixel accepts (within the delta) is
-//     marked in a table of 15-bit colours (5 bits a channel; a cell is marked when any colour in it
-//     could be accepted, so the table never misses). A place can only match when at least the
-//     required number of screen pixels under the picture fall into marked cells; sliding sums over
-//     the picture's width and height count them for every place at a cost of a few additions per
-//     screen pixel.
-//  2. Places that pass are compared pixel by pixel, in an order spread over the picture, and given
-//     up as soon as more pixels have failed than the similarity allows.
+// The search has two stages, both exact (they never pass over a place that matches):
+//  1. A colour filter. The picture's counted pixels are split into up to four groups of like
+//     colours. For each group, every colour that one of its pixels accepts (within the delta) is
+//     marked in a table of 15-bit colour cells (5 bits a channel; a cell is marked when any colour
+//     in it could be accepted). At a place, a group of n pixels can have at most
+//     min(n, screen pixels under the picture in the group's cells) matches, and the sum over the
+//     groups bounds the place's matches. The screen is counted in blocks of 8 x 8 pixels (one
+//     64-bit word holds the groups' counts side by side); every place whose top-left corner lies in
+//     a block has its picture inside the same span of blocks, so one test of the span's counts can
+//     give up 64 places at once: when one group alone falls short by more than the misses allowed,
+//     or when the bound does. Counting the blocks is the only work done for every screen pixel; it
+//     is shared among a few threads on a large screen.
+//  2. Places in blocks that pass are compared pixel by pixel, in an order spread over the picture,
+//     and given up as soon as more pixels have failed than the similarity allows.
 #include "picture_match.h"
 
 #include <algorithm>
@@ -14,11 +19,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "parallel.h"
+
 namespace match {
 namespace {
 
 struct CountedPixel {
-  int offset;  // y * stride + x in the screen, filled in once the stride is known
+  int offset;  // y * stride + x in the screen
   int x;
   int y;
   std::uint32_t colour;
@@ -51,9 +58,7 @@ std::vector<CountedPixel> CountedPixels(const Image& picture, int screenStride) 
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       const std::uint32_t p = picture.At(x, y) & 0xFFFFFF;
-      if (!hasTransparent || p != transparent) {
-        pixels.push_back({y * screenStride + x, x, y, p});
-      }
+      if (!hasTransparent || p != transparent) pixels.push_back({y * screenStride + x, x, y, p});
     }
   }
   auto level = [](const CountedPixel& p) {
@@ -69,30 +74,6 @@ std::vector<CountedPixel> CountedPixels(const Image& picture, int screenStride) 
 
 int Cell(std::uint32_t p) { return ((p >> 9) & 0x7C00) | ((p >> 6) & 0x3E0) | ((p >> 3) & 0x1F); }
 
-// Table of 15-bit colour cells that some counted pixel may accept.
-std::vector<std::uint8_t> AcceptedCells(const std::vector<CountedPixel>& pixels, Delta delta) {
-  std::vector<std::uint8_t> cells(1 << 15, 0);
-  std::vector<std::uint32_t> colours;
-  colours.reserve(pixels.size());
-  for (const CountedPixel& p : pixels) colours.push_back(p.colour);
-  std::sort(colours.begin(), colours.end());
-  colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
-  auto range = [](int value, int d, int& lo, int& hi) {
-    lo = std::max(0, value - d) >> 3;
-    hi = std::min(255, value + d) >> 3;
-  };
-  for (std::uint32_t c : colours) {
-    int r0, r1, g0, g1, b0, b1;
-    range(Red(c), delta.r, r0, r1);
-    range(Green(c), delta.g, g0, g1);
-    range(Blue(c), delta.b, b0, b1);
-    for (int r = r0; r <= r1; ++r)
-      for (int g = g0; g <= g1; ++g)
-        for (int b = b0; b <= b1; ++b) cells[(r << 10) | (g << 5) | b] = 1;
-  }
-  return cells;
-}
-
 bool Accepts(std::uint32_t screen, std::uint32_t wanted, Delta delta) {
   const int dr = Red(screen) - Red(wanted);
   const int dg = Green(screen) - Green(wanted);
@@ -106,11 +87,186 @@ bool MatchesAt(const std::uint32_t* topLeft, const std::vector<CountedPixel>& pi
                int allowedMisses) {
   int misses = 0;
   for (const CountedPixel& p : pixels) {
-    if (!Accepts(topLeft[p.offset], p.colour, delta) && ++misses > allowedMisses) {
-      return false;
-    }
+    if (!Accepts(topLeft[p.offset], p.colour, delta) && ++misses > allowedMisses) return false;
   }
   return true;
+}
+
+// ---- Stage 1: the colour filter ----
+
+struct Weighted {
+  std::uint32_t colour;
+  int count;
+};
+
+int Distance(std::uint32_t a, std::uint32_t b) {
+  const int dr = Red(a) - Red(b), dg = Green(a) - Green(b), db = Blue(a) - Blue(b);
+  return dr * dr + dg * dg + db * db;
+}
+
+int Nearest(std::uint32_t colour, const std::vector<std::uint32_t>& centres) {
+  int best = 0;
+  for (std::size_t i = 1; i < centres.size(); ++i) {
+    if (Distance(colour, centres[i]) < Distance(colour, centres[best])) best = static_cast<int>(i);
+  }
+  return best;
+}
+
+// Groups of like colours (a few rounds of k-means from spread-out seeds); returns each distinct
+// colour's group.
+std::vector<int> GroupColours(const std::vector<Weighted>& colours, int groups) {
+  std::vector<std::uint32_t> centres;
+  auto largest = std::max_element(colours.begin(), colours.end(),
+                                  [](const Weighted& a, const Weighted& b) { return a.count < b.count; });
+  centres.push_back(largest->colour);
+  while (static_cast<int>(centres.size()) < groups) {
+    std::uint32_t farthest = centres.front();
+    int distance = -1;
+    for (const Weighted& c : colours) {
+      const int d = Distance(c.colour, centres[Nearest(c.colour, centres)]);
+      if (d > distance) {
+        distance = d;
+        farthest = c.colour;
+      }
+    }
+    if (distance <= 0) break;
+    centres.push_back(farthest);
+  }
+  std::vector<int> group(colours.size(), 0);
+  for (int round = 0; round < 6; ++round) {
+    std::vector<double> sum(centres.size() * 3, 0), weight(centres.size(), 0);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+      group[i] = Nearest(colours[i].colour, centres);
+      const double n = colours[i].count;
+      sum[group[i] * 3] += n * Red(colours[i].colour);
+      sum[group[i] * 3 + 1] += n * Green(colours[i].colour);
+      sum[group[i] * 3 + 2] += n * Blue(colours[i].colour);
+      weight[group[i]] += n;
+    }
+    for (std::size_t g = 0; g < centres.size(); ++g) {
+      if (weight[g] == 0) continue;
+      auto mean = [&](int channel) { return static_cast<std::uint32_t>(sum[g * 3 + channel] / weight[g] + 0.5); };
+      centres[g] = mean(0) << 16 | mean(1) << 8 | mean(2);
+    }
+  }
+  return group;
+}
+
+class ColourFilter {
+ public:
+  // Groups' counts share one 64-bit word: four 16-bit lanes while every count (at most
+  // `maxCount`) fits below the lane's top bit, else two lanes of 32 bits.
+  ColourFilter(const std::vector<CountedPixel>& pixels, Delta delta, long long maxCount, int required) {
+    laneBits_ = maxCount < 0x8000 ? 16 : 32;
+    const int maxGroups = laneBits_ == 16 ? 4 : 2;
+
+    std::vector<std::uint32_t> sorted;
+    sorted.reserve(pixels.size());
+    for (const CountedPixel& p : pixels) sorted.push_back(p.colour);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<Weighted> colours;
+    for (std::uint32_t c : sorted) {
+      if (colours.empty() || colours.back().colour != c) colours.push_back({c, 0});
+      ++colours.back().count;
+    }
+    // A wide delta, or a photograph's worth of colours, leaves nothing worth filtering.
+    if (std::max({delta.r, delta.g, delta.b}) >= 64 || colours.size() > 65536) return;
+    groups_ = std::min<int>(maxGroups, static_cast<int>(colours.size()));
+    const std::vector<int> group = GroupColours(colours, groups_);
+
+    cells_.assign(1 << 15, 0);
+    std::vector<std::uint8_t> sourceCells(1 << 15, 0);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+      sizes_[group[i]] += colours[i].count;
+      sourceCells[Cell(colours[i].colour)] |= static_cast<std::uint8_t>(1 << group[i]);
+    }
+    // Mark what each source cell's colours can accept: the cell's range widened by the delta.
+    auto range = [](int cell, int d, int& lo, int& hi) {
+      lo = std::max(0, cell * 8 - d) >> 3;
+      hi = std::min(255, cell * 8 + 7 + d) >> 3;
+    };
+    for (int source = 0; source < (1 << 15); ++source) {
+      if (sourceCells[source] == 0) continue;
+      int r0, r1, g0, g1, b0, b1;
+      range(source >> 10, delta.r, r0, r1);
+      range((source >> 5) & 31, delta.g, g0, g1);
+      range(source & 31, delta.b, b0, b1);
+      for (int r = r0; r <= r1; ++r)
+        for (int g = g0; g <= g1; ++g)
+          for (int b = b0; b <= b1; ++b) cells_[(r << 10) | (g << 5) | b] |= sourceCells[source];
+    }
+
+    const int allowedMisses = static_cast<int>(pixels.size()) - required;
+    for (int mask = 0; mask < (1 << groups_); ++mask) {
+      for (int g = 0; g < groups_; ++g) {
+        if (mask & (1 << g)) spread_[mask] |= std::uint64_t{1} << (g * laneBits_);
+      }
+    }
+    for (int g = 0; g < groups_; ++g) {
+      guard_ |= std::uint64_t{1} << (g * laneBits_ + laneBits_ - 1);
+      thresholds_ |= static_cast<std::uint64_t>(std::max(0, sizes_[g] - allowedMisses)) << (g * laneBits_);
+    }
+    required_ = required;
+  }
+
+  bool Active() const { return groups_ > 0; }
+  // Group bits of a screen pixel, and the same spread into lanes.
+  std::uint64_t Lanes(std::uint32_t pixel) const { return spread_[cells_[Cell(pixel)]]; }
+
+  // Whether a place whose lanes hold `counts` may match.
+  bool Passes(std::uint64_t counts) const {
+    if ((((counts | guard_) - thresholds_) & guard_) != guard_) return false;  // a group falls short alone
+    int bound = 0;
+    const std::uint64_t laneMask = laneBits_ == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << laneBits_) - 1;
+    for (int g = 0; g < groups_; ++g) {
+      bound += std::min<int>(sizes_[g], static_cast<int>((counts >> (g * laneBits_)) & laneMask));
+    }
+    return bound >= required_;
+  }
+
+ private:
+  int laneBits_ = 16;
+  int groups_ = 0;
+  int sizes_[4] = {0, 0, 0, 0};
+  int required_ = 0;
+  std::vector<std::uint8_t> cells_;
+  std::uint64_t spread_[16] = {};
+  std::uint64_t guard_ = 0;
+  std::uint64_t thresholds_ = 0;
+};
+
+constexpr int kBlock = 8;
+
+// Compares the places from x0 up to, not including, x1 on row y; the first that matches wins.
+bool CheckPlaces(const ImageView& screen, const std::vector<CountedPixel>& pixels, Delta delta, int allowedMisses,
+                 int x0, int x1, int y, int& found) {
+  const std::uint32_t* row = screen.Row(y);
+  for (int x = x0; x < x1; ++x) {
+    if (MatchesAt(row + x, pixels, delta, allowedMisses)) {
+      found = x;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Group counts of the screen's 8 x 8 blocks, row by row of blocks.
+std::vector<std::uint64_t> CountBlocks(const ImageView& screen, const ColourFilter& filter, int blocksWide,
+                                       int blocksHigh) {
+  std::vector<std::uint64_t> blocks(static_cast<std::size_t>(blocksWide) * blocksHigh, 0);
+  ForRowRanges(blocksHigh, static_cast<long long>(screen.width) * screen.height, [&](int firstRow, int endRow) {
+    for (int y = firstRow * kBlock; y < std::min(screen.height, endRow * kBlock); ++y) {
+      const std::uint32_t* row = screen.Row(y);
+      std::uint64_t* sums = blocks.data() + static_cast<std::size_t>(y / kBlock) * blocksWide;
+      for (int bx = 0; bx < blocksWide; ++bx) {
+        std::uint64_t sum = 0;
+        const int end = std::min(screen.width, bx * kBlock + kBlock);
+        for (int x = bx * kBlock; x < end; ++x) sum += filter.Lanes(row[x]);
+        sums[bx] += sum;
+      }
+    }
+  });
+  return blocks;
 }
 
 }  // namespace
@@ -125,39 +281,55 @@ bool FindPicture(const ImageView& screen, const Image& picture, Delta delta, dou
   const std::vector<CountedPixel> pixels = CountedPixels(picture, screen.stride);
   const int required = RequiredMatches(similarity, static_cast<int>(pixels.size()));
   const int allowedMisses = static_cast<int>(pixels.size()) - required;
-  const std::vector<std::uint8_t> cells = AcceptedCells(pixels, delta);
-
-  // Marked-cell flags of the h screen rows under the current row of places, in a ring.
-  const int width = screen.width;
-  std::vector<std::uint8_t> ring(static_cast<std::size_t>(width) * h);
-  std::vector<std::uint32_t> columnSums(width, 0);
-  auto flagRow = [&](int y) {
-    std::uint8_t* flags = ring.data() + static_cast<std::size_t>(y % h) * width;
-    const std::uint32_t* row = screen.Row(y);
-    for (int x = 0; x < width; ++x) flags[x] = cells[Cell(row[x])];
-    return flags;
-  };
-  for (int y = 0; y < h; ++y) {
-    const std::uint8_t* flags = flagRow(y);
-    for (int x = 0; x < width; ++x) columnSums[x] += flags[x];
-  }
-  const auto needed = static_cast<std::uint32_t>(required);
-  for (int y = 0;; ++y) {
-    std::uint32_t sum = 0;
-    for (int x = 0; x < w; ++x) sum += columnSums[x];
-    for (int x = 0;; ++x) {
-      if (sum >= needed && MatchesAt(screen.Row(y) + x, pixels, delta, allowedMisses)) {
-        out = {x, y, w, h};
+  const int lastX = screen.width - w;  // places: x from 0 to lastX, y from 0 to lastY
+  const int lastY = screen.height - h;
+  // Blocks spanned by the pictures of the places whose corners lie in one block.
+  const int spanX = (w + kBlock - 2) / kBlock + 1;
+  const int spanY = (h + kBlock - 2) / kBlock + 1;
+  const ColourFilter filter(pixels, delta, static_cast<long long>(spanX) * spanY * kBlock * kBlock, required);
+  int foundX = 0;
+  if (!filter.Active()) {
+    for (int y = 0; y <= lastY; ++y) {
+      if (CheckPlaces(screen, pixels, delta, allowedMisses, 0, lastX + 1, y, foundX)) {
+        out = {foundX, y, w, h};
         return true;
       }
-      if (x + w >= width) break;
-      sum += columnSums[x + w] - columnSums[x];
     }
-    if (y + h >= screen.height) break;
-    const std::uint8_t* leaving = ring.data() + static_cast<std::size_t>(y % h) * width;
-    for (int x = 0; x < width; ++x) columnSums[x] -= leaving[x];
-    const std::uint8_t* entering = flagRow(y + h);
-    for (int x = 0; x < width; ++x) columnSums[x] += entering[x];
+    return false;
+  }
+
+  const int blocksWide = (screen.width + kBlock - 1) / kBlock;
+  const int blocksHigh = (screen.height + kBlock - 1) / kBlock;
+  const std::vector<std::uint64_t> blocks = CountBlocks(screen, filter, blocksWide, blocksHigh);
+
+  // Which blocks of places pass: the sums of their spans, column spans first.
+  const int placeBlocksWide = lastX / kBlock + 1;
+  const int placeBlocksHigh = lastY / kBlock + 1;
+  std::vector<std::uint8_t> passing(static_cast<std::size_t>(placeBlocksWide) * placeBlocksHigh, 0);
+  std::vector<std::uint64_t> columnSpans(blocksWide);
+  for (int by = 0; by < placeBlocksHigh; ++by) {
+    std::fill(columnSpans.begin(), columnSpans.end(), 0);
+    for (int r = by; r < std::min(blocksHigh, by + spanY); ++r) {
+      const std::uint64_t* row = blocks.data() + static_cast<std::size_t>(r) * blocksWide;
+      for (int bx = 0; bx < blocksWide; ++bx) columnSpans[bx] += row[bx];
+    }
+    for (int bx = 0; bx < placeBlocksWide; ++bx) {
+      std::uint64_t counts = 0;
+      for (int c = bx; c < std::min(blocksWide, bx + spanX); ++c) counts += columnSpans[c];
+      passing[static_cast<std::size_t>(by) * placeBlocksWide + bx] = filter.Passes(counts);
+    }
+  }
+
+  // The places of passing blocks, row by row and left to right.
+  for (int y = 0; y <= lastY; ++y) {
+    const std::uint8_t* row = passing.data() + static_cast<std::size_t>(y / kBlock) * placeBlocksWide;
+    for (int bx = 0; bx < placeBlocksWide; ++bx) {
+      if (row[bx] && CheckPlaces(screen, pixels, delta, allowedMisses, bx * kBlock,
+                                 std::min(lastX + 1, bx * kBlock + kBlock), y, foundX)) {
+        out = {foundX, y, w, h};
+        return true;
+      }
+    }
   }
   return false;
 }

@@ -9,13 +9,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+#include "parallel.h"
 
 namespace match {
 namespace {
 
 // Text-pixel mask of the screen: one row of words per screen row, with a zero word at the end so
-// that 64 bits from any column can be read with two words.
+// that 64 bits from any column can be read with two words. (Eight flag bytes are packed into bits
+// by one multiplication, which takes a little-endian machine, as x86 and ARM are.)
 class TextMask {
  public:
   TextMask(const ImageView& screen, const ColourRange& colour)
@@ -27,22 +31,27 @@ class TextMask {
     const unsigned rSpan = std::min(255, Red(colour.colour) + colour.delta.r) - r0;
     const unsigned gSpan = std::min(255, Green(colour.colour) + colour.delta.g) - g0;
     const unsigned bSpan = std::min(255, Blue(colour.colour) + colour.delta.b) - b0;
-    for (int y = 0; y < height_; ++y) {
-      const std::uint32_t* row = screen.Row(y);
-      std::uint64_t* out = Row(y);
-      for (int x0 = 0; x0 < width_; x0 += 64) {
-        const int n = std::min(64, width_ - x0);
-        std::uint64_t word = 0;
-        for (int i = 0; i < n; ++i) {
-          const std::uint32_t p = row[x0 + i];
-          const bool ink = static_cast<unsigned>(Red(p) - r0) <= rSpan &&
-                           static_cast<unsigned>(Green(p) - g0) <= gSpan &&
-                           static_cast<unsigned>(Blue(p) - b0) <= bSpan;
-          word |= static_cast<std::uint64_t>(ink) << i;
+    ForRowRanges(height_, static_cast<long long>(width_) * height_, [&](int firstRow, int endRow) {
+      std::vector<std::uint8_t> ink(static_cast<std::size_t>(words_) * 64, 0);
+      for (int y = firstRow; y < endRow; ++y) {
+        const std::uint32_t* row = screen.Row(y);
+        for (int x = 0; x < width_; ++x) {
+          const std::uint32_t p = row[x];
+          ink[x] = (static_cast<unsigned>(Red(p) - r0) <= rSpan) & (static_cast<unsigned>(Green(p) - g0) <= gSpan) &
+                   (static_cast<unsigned>(Blue(p) - b0) <= bSpan);
         }
-        out[x0 / 64] = word;
+        std::uint64_t* out = Row(y);
+        for (int k = 0; k < words_ - 1; ++k) {
+          std::uint64_t word = 0;
+          for (int part = 0; part < 8; ++part) {
+            std::uint64_t eight;  // eight flags of 0 or 1, one a byte
+            std::memcpy(&eight, &ink[k * 64 + part * 8], 8);
+            word |= ((eight * 0x0102040810204080ull) >> 56) << (part * 8);  // byte i becomes bit i
+          }
+          out[k] = word;
+        }
       }
-    }
+    });
   }
 
   int Width() const { return width_; }
@@ -68,7 +77,13 @@ class TextMask {
 
 std::uint64_t WidthMask(int width) { return width >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1; }
 
-int Popcount(std::uint64_t v) { return __builtin_popcountll(v); }
+// Bits set in v (without relying on a processor's population-count instruction).
+int Popcount(std::uint64_t v) {
+  v = v - ((v >> 1) & 0x5555555555555555ull);
+  v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((v * 0x0101010101010101ull) >> 56);
+}
 
 struct Character {
   const Glyph* glyph;

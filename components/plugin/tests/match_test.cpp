@@ -246,6 +246,22 @@ TEST(FindPicture, FirstMatchByRowsThenColumnsAndNothingForImpossibleSearches) {
   EXPECT_FALSE(match::FindPicture(match::ImageView{}, picture, {0, 0, 0}, 1.0, f));
 }
 
+TEST(FindPicture, LargeScreensCountedByThreadsStillGiveTheFirstMatch) {
+  Image screen = Pattern(1500, 900, 8);  // over a million pixels: the count is shared out
+  Image picture = Pattern(20, 16, 9);
+  for (int i : {0, 19, 300, 319}) picture.pixels[i] = 0x00FF00;  // transparent corners
+  Found f;
+  Paste(screen, picture, 1480, 884);  // the very last place
+  ASSERT_TRUE(match::FindPicture(match::ViewOf(screen), picture, {5, 5, 5}, 0.8, f));
+  EXPECT_EQ(f.x, 1480);
+  EXPECT_EQ(f.y, 884);
+  Paste(screen, picture, 3, 500);
+  Paste(screen, picture, 900, 499);
+  ASSERT_TRUE(match::FindPicture(match::ViewOf(screen), picture, {5, 5, 5}, 0.8, f));
+  EXPECT_EQ(f.x, 900);
+  EXPECT_EQ(f.y, 499);
+}
+
 // ---- Dictionaries ----
 
 TEST(Dictionary, ParsesGridsCommentsCrLfAndDoubleByteNames) {
@@ -378,6 +394,17 @@ TEST_F(FindText, TextAtTheEdgesOfTheBufferIsFound) {
   EXPECT_EQ(f.x, 61);
   Image tiny = Filled(3, 4, 0);
   EXPECT_FALSE(Find(tiny, "1", "ffffff", 1.0, f));
+}
+
+TEST_F(FindText, LargeScreensMaskedByThreadsStillGiveTheFirstPlace) {
+  Image screen = Filled(1600, 1000, 0x000000);
+  for (std::size_t i = 0; i < screen.pixels.size(); i += 7) screen.pixels[i] = 0xFFFFFF;  // scattered text colour
+  Paste(screen, Filled(9, 5, 0x000000), 1591, 995);
+  match_test::DrawText(screen, dictionary, "7\xB0\xA1", 1591, 995, 0xFFFFFF, 1);  // ends at the very corner
+  Found f;
+  ASSERT_TRUE(Find(screen, "7\xB0\xA1", "ffffff-000000", 1.0, f));
+  EXPECT_EQ(f.x, 1591);
+  EXPECT_EQ(f.y, 995);
 }
 
 // Straight per-pixel search with the same rules, for random comparisons.

@@ -48,7 +48,19 @@ class PluginInput : public ::testing::Test {
     window.ShowPicture(TestPicture(), 150, 40);  // centre: canvas (162, 50)
     window.ShowText(dictionary_, kText, 30, 120, 0xFFFFFF);  // box 3+1+5+1+3+1+3 = 17 x 5: centre (38, 122)
     SetForegroundWindow(window.Top());
-    window.Pump(200);
+    // Wait until the screen shows the window (a picture pixel at its place).
+    const POINT probe = OnScreen(150 + 10, 40 + 10);
+    const std::uint32_t pixel = TestPicture().At(10, 10);
+    const COLORREF wanted = RGB(match::Red(pixel), match::Green(pixel), match::Blue(pixel));
+    for (int i = 0; i < 100 && ScreenPixel(probe) != wanted; ++i) window.Pump(20);
+    ASSERT_EQ(ScreenPixel(probe), wanted) << "the target window is not on the screen";
+  }
+
+  static COLORREF ScreenPixel(POINT p) {
+    HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, p.x, p.y);
+    ReleaseDC(nullptr, screen);
+    return colour;
   }
 
   POINT OnScreen(int canvasX, int canvasY) const {
@@ -67,7 +79,7 @@ class PluginInput : public ::testing::Test {
 
   Plugin plugin;
   match::Dictionary dictionary_;
-  TargetWindow window{160, 140, 400, 220, 360, 170, 0x000000, true};
+  TargetWindow window{820, 700, 400, 220, 360, 170, 0x000000, true};  // away from where others open
 };
 
 TEST_F(PluginInput, UnboundAndDesktopBoundWorkInScreenCoordinates) {
