@@ -24,3 +24,11 @@ if(TARVO_WINDOWS AND TARGET rt_forms AND TARGET plugin_class AND TARGET plugin_s
   target_link_libraries(steps_schedule PUBLIC steps_target_picker steps_time_of_day plugin_class plugin_setup
                         rt_forms)
 endif()
+
+if(TARVO_WINDOWS AND TARGET steps_schedule AND TARGET steps_run_test_support)
+  # Wine tests on the real main window (app/tests/main_window_fixture.h; tarvo_fixture is defined
+  # after this folder) with the test plugin server as the Plugin object (run.cmake's test support).
+  tarvo_wine_test(schedule_test tests/schedule_test.cpp LIBS tarvo_fixture steps_run_test_support TIMEOUT 120)
+  tarvo_wine_test(picker_drag_test tests/picker_drag_test.cpp
+                  LIBS tarvo_fixture steps_run_test_support steps_target_picker DESKTOP TIMEOUT 120)
+endif()
