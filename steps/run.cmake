@@ -24,3 +24,10 @@ if(TARGET tarvo_fixture OR EXISTS ${PROJECT_SOURCE_DIR}/app/tests/main_window_fi
   tarvo_wine_test(run_window_test tests/run_window_test.cpp
                   LIBS tarvo_fixture steps_run_test_support TIMEOUT 120)
 endif()
+if(TARGET steps_run_test_support)
+  tarvo_wine_test(run_hotkey_test tests/run_hotkey_test.cpp
+                  LIBS tarvo_fixture steps_run_test_support DESKTOP TIMEOUT 60)
+endif()
+if(TARGET steps_run_test_support)
+  tarvo_wine_test(run_stress_test tests/run_stress_test.cpp LIBS tarvo_fixture steps_run_test_support TIMEOUT 90)
+endif()

@@ -68,6 +68,28 @@ void StopAndWait() {
   EXPECT_TRUE(WaitForRunEnd(5000)) << "the stopped run's thread did not end";
 }
 
+test_plugin::Control& StartLongRun(int delayMilliseconds) {
+  auto& plugin = FreshWindow();
+  const std::string delay = std::to_string(delayMilliseconds);
+  main_window::SetText("编辑框8", "100000");
+  SetSteps({{"找坐标|点", "单击", delay, "1|1"}, {"找坐标|点", "单击", delay, "2|2"}});
+  main_window::Click("按钮1");
+  EXPECT_TRUE(main_window::PumpUntil([&] { return RunCallCount(plugin) >= 4; }, 5000));
+  return plugin;
+}
+
+bool StaysStill(const test_plugin::Control& plugin, int milliseconds) {
+  const int calls = RunCallCount(plugin);
+  const size_t lines = LogLines().size();
+  main_window::Pump(milliseconds);
+  return RunCallCount(plugin) == calls && LogLines().size() == lines;
+}
+
+bool GoesOn(const test_plugin::Control& plugin) {
+  const int calls = RunCallCount(plugin);
+  return main_window::PumpUntil([&] { return RunCallCount(plugin) > calls + 2; }, 5000);
+}
+
 std::vector<std::string> LogLines() {
   std::vector<std::string> lines;
   const std::string text = rt::ReadText("编辑框5");

@@ -30,6 +30,14 @@ bool WaitForRunEnd(int timeoutMilliseconds);  // pumps meanwhile
 // Stops the run through 按钮6 and waits for its thread.
 void StopAndWait();
 
+// A fresh window, and a run through 按钮1 long enough to act on: two point steps with the delay,
+// many passes; returns once it has made a few calls.
+test_plugin::Control& StartLongRun(int delayMilliseconds = 20);
+// True when the run makes no plugin call and writes no log line for that long (pumping).
+bool StaysStill(const test_plugin::Control& plugin, int milliseconds);
+// True when the run makes further calls within a few seconds (pumping).
+bool GoesOn(const test_plugin::Control& plugin);
+
 std::vector<std::string> LogLines();  // 编辑框5, one entry per line, without CR LF
 std::string StatusText();             // part 1 of 状态条1
 std::string LogLine(const std::string& content, const std::string& x, const std::string& y, int pass);

@@ -21,6 +21,9 @@ using main_window::Click;
 using main_window::Pump;
 using main_window::PumpUntil;
 using run_test::Describe;
+using run_test::GoesOn;
+using run_test::StartLongRun;
+using run_test::StaysStill;
 using run_test::LogLine;
 using run_test::StepRow;
 using Texts = std::vector<std::string>;
@@ -167,29 +170,6 @@ TEST(EditingDuringARun, ARowPastTheEndReadsEmptyAndIsPassedOver) {
 }
 
 // ---- Pause, resume, stop ---------------------------------------------------------------------
-
-// A run long enough to act on: point steps with a short delay, many passes.
-test_plugin::Control& StartLongRun(int delay = 20) {
-  auto& plugin = run_test::FreshWindow();
-  main_window::SetText("编辑框8", "100000");
-  run_test::SetSteps({{kPoint, "单击", std::to_string(delay), "1|1"}, {kPoint, "单击", std::to_string(delay), "2|2"}});
-  Click("按钮1");
-  EXPECT_TRUE(PumpUntil([&] { return run_test::RunCallCount(plugin) >= 4; }, 5000));
-  return plugin;
-}
-
-// True when the run makes no plugin call and writes no log line for `milliseconds`.
-bool StaysStill(const test_plugin::Control& plugin, int milliseconds) {
-  const int calls = run_test::RunCallCount(plugin);
-  const size_t lines = run_test::LogLines().size();
-  Pump(milliseconds);
-  return run_test::RunCallCount(plugin) == calls && run_test::LogLines().size() == lines;
-}
-
-bool GoesOn(const test_plugin::Control& plugin) {
-  const int calls = run_test::RunCallCount(plugin);
-  return PumpUntil([&] { return run_test::RunCallCount(plugin) > calls + 2; }, 5000);
-}
 
 TEST(RunControlButtons, TwoPausesNeedTwoResumes) {
   auto& plugin = StartLongRun();
