@@ -9,6 +9,7 @@
 //   ChildProcess              runs a program in a folder of its choice, waits for it, kills it
 //   FindProcessWindow(...)    waits for a top-level window of a process by class name
 //   MessageBoxText(box)       the text of a message box window; CloseMessageBox(box) presses OK
+//   Xdotool(arguments)        real input on the X display that Wine's virtual desktop fills
 #pragma once
 
 #include <windows.h>
@@ -60,5 +61,12 @@ HWND FindChildWindow(HWND parent, const char* className, const std::string& text
 
 std::string MessageBoxText(HWND box);
 void CloseMessageBox(HWND box);
+
+// Starts xdotool with the arguments ("mousemove 10 20", "mousedown 1", "key ctrl+y"); the virtual
+// desktop fills the X screen, so X and Windows screen coordinates agree. It goes through Wine's
+// start.exe: a Unix program started straight from the test process leaves the test's standard
+// output unusable. Nothing tells when xdotool is done: callers wait for its effect. False when
+// it could not be started. Tests that use it are DESKTOP tests.
+bool Xdotool(const std::string& arguments);
 
 }  // namespace test_support

@@ -12,6 +12,7 @@
 #include "app/tests/main_window_fixture.h"
 #include "runtime/controls.h"
 #include "runtime/forms.h"
+#include "runtime/tests/test_support.h"
 #include "steps/target_picker.h"
 #include "steps/tests/run_window.h"
 
@@ -21,21 +22,7 @@ const char kDragTarget[] = "图片框1";
 const char kAddressBox[] = "地址编辑框";
 const char kToDesktop[] = "选择框_前后台";
 
-// Starts xdotool with the arguments, through Wine's start.exe (a Unix program started straight
-// from this process would leave its standard output unusable). Nothing tells when xdotool is done,
-// so the callers wait for its effect.
-bool Xdotool(const std::string& arguments) {
-  std::string command = "start.exe /unix /usr/bin/xdotool " + arguments;
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    return false;
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return true;
-}
+using test_support::Xdotool;
 
 bool PointerIsAt(POINT point) {
   POINT now;
