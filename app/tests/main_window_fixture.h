@@ -1,8 +1,11 @@
 // A fixture for Wine tests of the real main window, for every subsystem's tests.
 //
-// Link the CMake target `tarvo_fixture` alone (it brings the program's code and resources, the
-// runtime and the test helpers of runtime/tests/test_support.h):
-//   tarvo_wine_test(my_window_test tests/my_window_test.cpp LIBS tarvo_fixture [DESKTOP] [TIMEOUT 60])
+// Declare the test with tarvo_main_window_test (app/tests/fixture.cmake): it links the CMake target
+// `tarvo_fixture` (the program's code and resources, the runtime and the test helpers of
+// runtime/tests/test_support.h) and runs the test in the Wine prefix of such tests, holding the
+// desktop, since the real start-up registers the plugin and holds the hot key Ctrl+Y:
+//   include(${PROJECT_SOURCE_DIR}/app/tests/fixture.cmake)
+//   tarvo_main_window_test(my_window_test tests/my_window_test.cpp [LIBS more] [TIMEOUT 60])
 //
 // In the test process:
 //   HWND window = main_window::Start();   // the real start-up, once per process: StartRuntime,
