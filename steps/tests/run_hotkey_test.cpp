@@ -12,20 +12,6 @@
 
 namespace {
 
-// Starts xdotool with the arguments; Wine runs it as a Unix process without a handle to wait on.
-bool Xdotool(const std::string& arguments) {
-  std::string command = "Z:\\usr\\bin\\xdotool " + arguments;
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    return false;
-  }
-  if (process.hThread) CloseHandle(process.hThread);
-  if (process.hProcess) CloseHandle(process.hProcess);
-  return true;
-}
-
 TEST(StopHotkey, CtrlYEndsAHeldRunThenShowsTheMessage) {
   auto& plugin = run_test::StartLongRun();
   ASSERT_NE(hotkeyId, 0) << "the start-up registers the stop hot key";
@@ -33,7 +19,7 @@ TEST(StopHotkey, CtrlYEndsAHeldRunThenShowsTheMessage) {
   const int calls = run_test::RunCallCount(plugin);
 
   run_test::MessageBoxCloser closer;
-  ASSERT_TRUE(Xdotool("key ctrl+y"));
+  ASSERT_TRUE(test_support::Xdotool("key ctrl+y"));
   ASSERT_TRUE(closer.WaitClosed(15000)) << "no message box after Ctrl+Y";
   EXPECT_EQ(closer.text, "欢迎使用Tarvo辅助工具！");
   EXPECT_EQ(closer.caption, "Tarvo辅助工具 By Vandry");
