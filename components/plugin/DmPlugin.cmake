@@ -21,6 +21,8 @@ set_target_properties(dm_plugin PROPERTIES
   PREFIX ""
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(dm_plugin PRIVATE plugin_match plugin_sntp oleaut32 ole32 uuid shlwapi ws2_32 gdi32 user32)
+# The program carries the file: leave its debugging information out except in debug builds.
+target_link_options(dm_plugin PRIVATE $<$<NOT:$<CONFIG:Debug>>:-s>)
 
 # Test support: a local SNTP server serving a time that the test sets.
 add_library(sntp_responder STATIC tests/sntp_responder.cpp)
@@ -35,7 +37,7 @@ string(REPLACE "/" "\\\\" DM_DLL_FROM_BUILD "${DM_DLL_FROM_BUILD}")
 add_library(plugin_test_support STATIC tests/plugin_client.cpp tests/target_window.cpp)
 target_include_directories(plugin_test_support PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(plugin_test_support PUBLIC "DM_DLL_FROM_BUILD=\"${DM_DLL_FROM_BUILD}\"")
-target_link_libraries(plugin_test_support PUBLIC plugin_match oleaut32 ole32 uuid gdi32 user32)
+target_link_libraries(plugin_test_support PUBLIC plugin_match gtest oleaut32 ole32 uuid gdi32 user32)
 add_dependencies(plugin_test_support dm_plugin)
 
 tarvo_wine_test(plugin_com_test tests/plugin_com_test.cpp LIBS plugin_test_support sntp_responder TIMEOUT 120)

@@ -16,12 +16,7 @@ using plugin_test::ParseFind;
 using plugin_test::Plugin;
 using plugin_test::TargetWindow;
 
-class ComEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { CoInitialize(nullptr); }
-  void TearDown() override { CoUninitialize(); }
-};
-const auto* const kComEnvironment = ::testing::AddGlobalTestEnvironment(new ComEnvironment);
+const auto* const kComEnvironment = ::testing::AddGlobalTestEnvironment(new plugin_test::ComEnvironment);
 
 constexpr const char* kText = "7\xB0\xA1" "21";  // 7啊21
 
