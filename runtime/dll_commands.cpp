@@ -34,14 +34,18 @@ std::string SystemDirectory() {
   return std::string(buffer, length < MAX_PATH ? length : 0);
 }
 
-// The full path the library is loaded from: a bare or relative name lies in the program
-// directory, or else (a bare name only) in the system directory.
+// The full path the library is loaded from. A bare name of a system library (one that the system
+// directory holds, as "user32" or "shlwapi.dll") always comes from the system directory, so that a
+// file of that name put beside the program is never loaded in its place; any other bare or
+// relative name lies in the program directory.
 std::string LibraryPath(const std::string& library) {
   if (IsAbsolutePath(library)) return library;
-  std::string besideProgram = GetProgramDirectory() + "\\" + library;
   bool bareName = library.find_first_of("\\/") == std::string::npos;
-  if (!bareName || FileIsThere(besideProgram)) return besideProgram;
-  return SystemDirectory() + "\\" + library;
+  if (bareName) {
+    std::string inSystem = SystemDirectory() + "\\" + library;
+    if (FileIsThere(inSystem) || FileIsThere(inSystem + ".dll")) return inSystem;
+  }
+  return GetProgramDirectory() + "\\" + library;
 }
 
 HMODULE LoadLibraryOnce(const std::string& library) {

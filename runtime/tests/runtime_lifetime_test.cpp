@@ -256,16 +256,8 @@ TEST_F(UiThread, DelayPumpingMessagesWaitsAtLeastItsTimeAndProcessesMessages) {
 
 // ---- Declared DLL commands.
 
-TEST_F(UiThread, ACommandResolvesOnceFromTheProgramDirectoryBeforeTheSystemDirectory) {
-  // The probe library lies beside this program, and under the same name in the system directory
-  // with another value.
-  char system[MAX_PATH] = {};
-  GetSystemDirectoryA(system, MAX_PATH);
-  std::string inSystem = std::string(system) + "\\tarvo_probe.dll";
-  std::string onlyInSystem = std::string(system) + "\\tarvo_system_probe.dll";
-  ASSERT_TRUE(test_support::CopyFileTo(TARVO_PROBE_DLL, inSystem));
-  ASSERT_TRUE(test_support::CopyFileTo(TARVO_PROBE_DLL, onlyInSystem));
-
+TEST_F(UiThread, ACommandResolvesOnceBesideTheProgramButASystemLibraryOnlyFromTheSystemDirectory) {
+  // tarvo_probe.dll lies beside this program only: it is the program's own library.
   auto probe = rt::DllCommand<int()>("tarvo_probe.dll", "ProbeValue");
   char path[MAX_PATH] = {};
   HMODULE module = nullptr;
@@ -276,11 +268,20 @@ TEST_F(UiThread, ACommandResolvesOnceFromTheProgramDirectoryBeforeTheSystemDirec
   EXPECT_EQ(probe(), 4711);
   EXPECT_EQ(rt::DllCommand<int()>("tarvo_probe.dll", "ProbeValue"), probe);
 
+  // A library of the system directory is never taken from beside the program, even when a file of
+  // its name lies there.
+  char system[MAX_PATH] = {};
+  GetSystemDirectoryA(system, MAX_PATH);
+  std::string inSystem = std::string(system) + "\\tarvo_system_probe.dll";
+  std::string planted = rt::GetProgramDirectory() + "\\tarvo_system_probe.dll";
+  ASSERT_TRUE(test_support::CopyFileTo(TARVO_PROBE_DLL, inSystem));
+  ASSERT_TRUE(test_support::CopyFileTo(TARVO_PROBE_DLL, planted));
   auto systemProbe = rt::DllCommand<int()>("tarvo_system_probe.dll", "ProbeValue");
   GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                      reinterpret_cast<LPCSTR>(systemProbe), &module);
   GetModuleFileNameA(module, path, MAX_PATH);
-  EXPECT_EQ(lstrcmpiA(path, onlyInSystem.c_str()), 0) << path;
+  EXPECT_EQ(lstrcmpiA(path, inSystem.c_str()), 0) << path;
+  DeleteFileA(planted.c_str());
 
   auto cursorPosition = rt::DllCommand<BOOL WINAPI(POINT*)>("user32.dll", "GetCursorPos");
   POINT point;
