@@ -29,7 +29,8 @@ tarvo_wine_test(dialog_test tests/dialog_test.cpp LIBS steps_file_dialogs steps_
                 TIMEOUT 120)
 
 # The handlers on the real main window: the fixture brings the program's code, linked directly.
-tarvo_wine_test(editor_test tests/editor_test.cpp tests/editor_window.cpp
-                LIBS tarvo_fixture steps_editor_test_support plugin_test_client DESKTOP TIMEOUT 120)
-tarvo_wine_test(scheme_test tests/scheme_test.cpp tests/editor_window.cpp
-                LIBS tarvo_fixture steps_editor_test_support DESKTOP TIMEOUT 120)
+include(${PROJECT_SOURCE_DIR}/app/tests/fixture.cmake)
+tarvo_main_window_test(editor_test tests/editor_test.cpp tests/editor_window.cpp
+                       LIBS steps_editor_test_support plugin_test_client TIMEOUT 120)
+tarvo_main_window_test(scheme_test tests/scheme_test.cpp tests/editor_window.cpp
+                       LIBS steps_editor_test_support TIMEOUT 120)

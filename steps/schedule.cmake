@@ -28,7 +28,8 @@ endif()
 if(TARVO_WINDOWS AND TARGET steps_schedule AND TARGET steps_run_test_support)
   # Wine tests on the real main window (app/tests/main_window_fixture.h; tarvo_fixture is defined
   # after this folder) with the test plugin server as the Plugin object (run.cmake's test support).
-  tarvo_wine_test(schedule_test tests/schedule_test.cpp LIBS tarvo_fixture steps_run_test_support TIMEOUT 120)
-  tarvo_wine_test(picker_drag_test tests/picker_drag_test.cpp
-                  LIBS tarvo_fixture steps_run_test_support steps_target_picker DESKTOP TIMEOUT 120)
+  include(${PROJECT_SOURCE_DIR}/app/tests/fixture.cmake)
+  tarvo_main_window_test(schedule_test tests/schedule_test.cpp LIBS steps_run_test_support TIMEOUT 120)
+  tarvo_main_window_test(picker_drag_test tests/picker_drag_test.cpp
+                         LIBS steps_run_test_support steps_target_picker TIMEOUT 120)
 endif()
