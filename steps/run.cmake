@@ -17,20 +17,12 @@ endif()
 add_library(steps_run STATIC run.cpp)
 target_link_libraries(steps_run PUBLIC steps_run_core rt_forms plugin_class)
 
-# Wine tests on the real main window with the test plugin server as the Plugin object.
-if(TARGET tarvo_fixture OR EXISTS ${PROJECT_SOURCE_DIR}/app/tests/main_window_fixture.h)
-  add_library(steps_run_test_support STATIC tests/run_window.cpp)
-  target_link_libraries(steps_run_test_support PUBLIC rt_test_support plugin_test_client gtest)
-  tarvo_wine_test(run_window_test tests/run_window_test.cpp
-                  LIBS tarvo_fixture steps_run_test_support TIMEOUT 120)
-endif()
-if(TARGET steps_run_test_support)
-  tarvo_wine_test(run_hotkey_test tests/run_hotkey_test.cpp
-                  LIBS tarvo_fixture steps_run_test_support DESKTOP TIMEOUT 60)
-endif()
-if(TARGET steps_run_test_support)
-  tarvo_wine_test(run_stress_test tests/run_stress_test.cpp LIBS tarvo_fixture steps_run_test_support TIMEOUT 90)
-endif()
-if(TARGET steps_run_test_support)
-  tarvo_wine_test(run_exit_test tests/run_exit_test.cpp LIBS tarvo_fixture TIMEOUT 120)
-endif()
+# Wine tests on the real main window (app/tests/main_window_fixture.h) with the test plugin server
+# as the Plugin object; the hot key test types Ctrl+Y for real; the exit test runs the program.
+add_library(steps_run_test_support STATIC tests/run_window.cpp)
+target_link_libraries(steps_run_test_support PUBLIC rt_test_support plugin_test_client gtest)
+tarvo_wine_test(run_window_test tests/run_window_test.cpp LIBS tarvo_fixture steps_run_test_support TIMEOUT 120)
+tarvo_wine_test(run_hotkey_test tests/run_hotkey_test.cpp LIBS tarvo_fixture steps_run_test_support DESKTOP
+                TIMEOUT 150)
+tarvo_wine_test(run_stress_test tests/run_stress_test.cpp LIBS tarvo_fixture steps_run_test_support TIMEOUT 90)
+tarvo_wine_test(run_exit_test tests/run_exit_test.cpp LIBS tarvo_fixture TIMEOUT 120)

@@ -257,7 +257,6 @@ TEST(RunControlButtons, AStartWhileARunIsGoingOrHeldIsIgnored) {
 
 TEST(StopHotkey, AnotherIdentifierDoesNothing) {
   auto& plugin = StartLongRun();
-  ASSERT_NE(hotkeyId, 0) << "the start-up registers the stop hot key";
   StopRunByHotkey(hotkeyId + 1, 0);
   EXPECT_TRUE(GoesOn(plugin));
   EXPECT_EQ(test_support::FindProcessWindow(GetCurrentProcessId(), "#32770", 0), nullptr);
