@@ -6,7 +6,7 @@
 # of the plugin's registration, and hold the desktop (as DESKTOP tests do), one at a time.
 include_guard(GLOBAL)
 
-set(TARVO_APP_WINEPREFIX ${CMAKE_BINARY_DIR}/app-wineprefix)
+set(TARVO_APP_WINEPREFIX ${CMAKE_BINARY_DIR}/app-wineprefix CACHE INTERNAL "Wine prefix of the main window's tests")
 
 function(tarvo_main_window_test name)
   if(NOT TARVO_WINDOWS)

@@ -1,0 +1,14 @@
+# Tests of the plugin set-up (setup.h), with two small DLLs to register: one whose DllRegisterServer
+# counts its calls, one without that entry.
+set(register_probe_dir ${CMAKE_CURRENT_BINARY_DIR}/register_probes)
+add_library(register_probe SHARED tests/register_probe.cpp tests/register_probe.def)
+target_compile_definitions(register_probe PRIVATE REGISTER_PROBE_ENTRY)
+add_library(register_probe_noentry SHARED tests/register_probe.cpp)
+set_target_properties(register_probe register_probe_noentry PROPERTIES
+  PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${register_probe_dir})
+
+tarvo_wine_test(plugin_setup_test tests/setup_test.cpp LIBS tarvo_app rt_test_support TIMEOUT 60)
+add_dependencies(plugin_setup_test register_probe register_probe_noentry)
+target_compile_definitions(plugin_setup_test PRIVATE
+  "REGISTER_PROBE_DLL=\"$<TARGET_FILE:register_probe>\""
+  "REGISTER_PROBE_NOENTRY_DLL=\"$<TARGET_FILE:register_probe_noentry>\"")
