@@ -74,27 +74,21 @@ TEST(RunStress, RandomControlOfShortRunsNeverHangsOrCallsWhenHeldOrStopped) {
     const DWORD before = GetTickCount();
     switch (operation) {
       case kStart: {
-        const int handle = workerThreadHandle;
         const bool going = !stopped && !run_test::RunFinished();
         if (!going) {
           CheckAndForgetCalls(plugin);
           main_window::SetText("编辑框5", "");
           main_window::SetText("编辑框8", kLoopCounts[pickSmall(random)]);
         }
-        // A run that ends by itself may do so between the look above and the start.
-        HANDLE oldThread = nullptr;
-        if (handle != 0) {
-          DuplicateHandle(GetCurrentProcess(), run_test::WorkerThread(), GetCurrentProcess(), &oldThread, 0, FALSE,
-                          DUPLICATE_SAME_ACCESS);
-        }
+        const run_test::WorkerWitness previous;
         StartRun();
-        const bool endedMeanwhile = going && workerThreadHandle != handle && oldThread != nullptr &&
-                                    WaitForSingleObject(oldThread, 0) == WAIT_OBJECT_0;
-        if (oldThread != nullptr) CloseHandle(oldThread);
+        const bool startedNew = !previous.IsCurrentWorker();
+        // A run that ends by itself may do so between the look above and the start.
+        const bool endedMeanwhile = going && startedNew && previous.Finished();
         if (going && !endedMeanwhile) {
-          ASSERT_EQ(workerThreadHandle, handle) << "a start while a run is going or held is ignored";
+          ASSERT_FALSE(startedNew) << "a start while a run is going or held is ignored";
         } else {
-          ASSERT_NE(workerThreadHandle, handle);
+          ASSERT_TRUE(startedNew);
           ASSERT_NE(workerThreadHandle, 0);
           if (endedMeanwhile) CheckAndForgetCalls(plugin);
           stopped = false;

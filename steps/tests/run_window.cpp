@@ -63,6 +63,22 @@ bool RunFinished() { return WorkerThread() == nullptr || WaitForSingleObject(Wor
 
 bool WaitForRunEnd(int timeoutMilliseconds) { return main_window::PumpUntil(RunFinished, timeoutMilliseconds); }
 
+WorkerWitness::WorkerWitness() {
+  if (WorkerThread() == nullptr) return;
+  DuplicateHandle(GetCurrentProcess(), WorkerThread(), GetCurrentProcess(), &thread_, 0, FALSE,
+                  DUPLICATE_SAME_ACCESS);
+}
+
+WorkerWitness::~WorkerWitness() {
+  if (thread_ != nullptr) CloseHandle(thread_);
+}
+
+bool WorkerWitness::IsCurrentWorker() const {
+  return thread_ != nullptr && WorkerThread() != nullptr && GetThreadId(WorkerThread()) == GetThreadId(thread_);
+}
+
+bool WorkerWitness::Finished() const { return thread_ == nullptr || WaitForSingleObject(thread_, 0) == WAIT_OBJECT_0; }
+
 void StopAndWait() {
   main_window::Click("按钮6");
   EXPECT_TRUE(WaitForRunEnd(5000)) << "the stopped run's thread did not end";

@@ -27,6 +27,21 @@ void AppendStep(const StepRow& row);
 HANDLE WorkerThread();      // of the last started run; null before the first
 bool RunFinished();         // no run started, or its thread has ended
 bool WaitForRunEnd(int timeoutMilliseconds);  // pumps meanwhile
+// Keeps the thread object of the current run's worker alive, so that its thread id stays its own:
+// a later run has another worker exactly when the ids differ. (Handle values are reused.)
+class WorkerWitness {
+ public:
+  WorkerWitness();  // holds nothing before the first run
+  ~WorkerWitness();
+  WorkerWitness(const WorkerWitness&) = delete;
+  WorkerWitness& operator=(const WorkerWitness&) = delete;
+  bool IsCurrentWorker() const;  // workerThreadHandle still names this thread
+  bool Finished() const;         // the thread has ended (or there was none)
+
+ private:
+  HANDLE thread_ = nullptr;
+};
+
 // Stops the run through 按钮6 and waits for its thread.
 void StopAndWait();
 

@@ -240,18 +240,19 @@ TEST(RunControlButtons, StopThenStartBeginsAtTheFirstPassAndRow) {
 
 TEST(RunControlButtons, AStartWhileARunIsGoingOrHeldIsIgnored) {
   auto& plugin = StartLongRun();
-  const int first = workerThreadHandle;
+  const run_test::WorkerWitness first;
   Click("按钮1");
-  EXPECT_EQ(workerThreadHandle, first);
+  EXPECT_TRUE(first.IsCurrentWorker());
   Click("按钮4");
   Click("按钮1");
-  EXPECT_EQ(workerThreadHandle, first);
+  EXPECT_TRUE(first.IsCurrentWorker());
   EXPECT_TRUE(StaysStill(plugin, 200)) << "still held: the start did not resume it";
   Click("按钮5");
   EXPECT_TRUE(GoesOn(plugin));
   run_test::StopAndWait();
   Click("按钮1");
-  EXPECT_NE(workerThreadHandle, first);
+  EXPECT_FALSE(first.IsCurrentWorker());
+  EXPECT_TRUE(GoesOn(plugin));
   run_test::StopAndWait();
 }
 
