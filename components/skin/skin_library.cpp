@@ -5,8 +5,8 @@
 // later, is subclassed. The subclass only changes what the window would have drawn in the system's
 // face colour: a background erased with the face brush of its class, and the colours that the
 // default handling of WM_CTLCOLORSTATIC/BTN/DLG gives to labels, check boxes, buttons and group
-// boxes. Colours that the program sets itself (an edit box's red text, a page's white background)
-// stay as they are. Called with no skin (a null address or no bytes) or bytes that are not a skin,
+// boxes (the face brush with the system's text colour). Colours that the program sets itself (an
+// edit box's red text, a label's own text colour, a page's white background) stay as they are. Called with no skin (a null address or no bytes) or bytes that are not a skin,
 // it removes the skin. Once a skin has been attached the library stays loaded until the process
 // ends, so no window is ever left with a subclass procedure in an unloaded module.
 #include <windows.h>
@@ -52,8 +52,10 @@ LRESULT CALLBACK SkinSubclassProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG: {
       const LRESULT brush = DefSubclassProc(window, message, wParam, lParam);
-      if (attached.faceBrush && brush == reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE))) {
-        HDC dc = reinterpret_cast<HDC>(wParam);
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      const bool systemColours = brush == reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE)) &&
+                                 GetTextColor(dc) == GetSysColor(COLOR_WINDOWTEXT);
+      if (attached.faceBrush && systemColours) {
         SetBkColor(dc, attached.face);
         SetTextColor(dc, attached.text);
         return reinterpret_cast<LRESULT>(attached.faceBrush);

@@ -26,11 +26,16 @@ HBRUSH OwnBrush() {
   return brush;
 }
 
-// A parent that colours its labels itself.
+// A parent that colours its labels itself: its own brush, or the face brush with its own text colour.
 LRESULT CALLBACK OwnColoursProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CTLCOLORSTATIC) {
     SetBkColor(reinterpret_cast<HDC>(wParam), kOwnColour);
     return reinterpret_cast<LRESULT>(OwnBrush());
+  }
+  if (message == WM_CTLCOLORBTN) {
+    SetTextColor(reinterpret_cast<HDC>(wParam), kOwnColour);
+    SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -129,6 +134,9 @@ TEST_F(SkinLibrary, GivesExistingAndNewWindowsTheSkinColoursAndKeepsColoursSetBy
     EXPECT_EQ(ErasedColour(parent.window), kFace13);
   }
   EXPECT_EQ(AskLabelColours(ownBefore).brush, kOwnColour);
+  const LabelColours ownText = AskLabelColours(ownBefore, WM_CTLCOLORBTN);
+  EXPECT_EQ(ownText.brush, GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(ownText.text, kOwnColour);
   EXPECT_EQ(AskLabelColours(before, WM_CTLCOLOREDIT).brush, GetSysColor(COLOR_WINDOW)) << "edit boxes stay white";
 
   // Another skin replaces the colours.
