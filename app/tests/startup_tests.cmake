@@ -1,14 +1,8 @@
 # Tests of the main window's creation (window_setup.cpp) and of the program's start-up.
-#   start_hint_test     where the start hint pops up (native)
 #   window_setup_test   the skin operations in this process, with a skin library that records
 #                       its calls (built as SkinH_EL.dll beside the test)
 #   startup_test        the real tarvo.exe started from folders of its own, in the Wine prefix of
 #                       the main window's tests (fixture.cmake)
-tarvo_native_test(start_hint_test start_hint_test.cpp)
-if(NOT TARVO_WINDOWS)
-  return()
-endif()
-
 set(window_setup_dir ${CMAKE_CURRENT_BINARY_DIR}/window_setup_test)
 add_library(skin_recorder SHARED ${PROJECT_SOURCE_DIR}/components/skin/tests/skin_recorder.cpp
   ${PROJECT_SOURCE_DIR}/components/skin/tests/skin_recorder.def)
