@@ -2,6 +2,10 @@
 
 #include <commctrl.h>
 
+#include <cstring>
+#include <vector>
+
+#include "app/main_form.h"
 #include "app/program.h"
 #include "runtime/forms.h"
 
@@ -91,6 +95,42 @@ bool ProgramRun::WaitForExit(int timeoutMilliseconds, DWORD* exitCode) {
 
 std::string ProgramRun::FileText(const std::string& fileName) const {
   return test_support::ReadWholeFile(folder_ + "\\" + fileName);
+}
+
+namespace {
+
+constexpr int kFirstControlId = 100;  // the runtime numbers the form's controls from 100, in row order
+
+struct ControlSearch {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK MatchControlId(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<ControlSearch*>(data);
+  if (search->found == nullptr && GetDlgCtrlID(window) == search->id) search->found = window;
+  return TRUE;
+}
+
+}  // namespace
+
+HWND ControlIn(HWND programWindow, const char* name) {
+  for (size_t i = 0; i < mainWindowForm.controlCount; ++i) {
+    if (std::strcmp(mainWindowForm.controls[i].name, name) != 0) continue;
+    ControlSearch search{kFirstControlId + static_cast<int>(i), nullptr};
+    EnumChildWindows(programWindow, MatchControlId, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+  return nullptr;
+}
+
+std::string TextOf(HWND window) {
+  std::vector<char> text(65536);
+  if (window != nullptr) {
+    SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                        5000, nullptr);
+  }
+  return text.data();
 }
 
 }  // namespace main_window

@@ -38,6 +38,9 @@
 //   HWND b = run.FindControl("Button", "退出");        // a control of it by class and text
 //   run.WaitForExit(20000, &code);                    // false on time-out
 //   run.FileText("exit-steps.txt");                   // a file of its folder ("" when missing)
+// Its controls by form name, seen from this process:
+//   HWND e = main_window::ControlIn(w, "编辑框1");   // null when the window has no such control
+//   main_window::TextOf(e);                          // its text (WM_GETTEXT, never hangs on it)
 // A message box that the child shows: test_support::FindProcessWindow(run.Id(), "#32770", ms),
 // test_support::MessageBoxText(box), test_support::CloseMessageBox(box).
 #pragma once
@@ -64,6 +67,9 @@ std::string Text(const std::string& name);
 void ShowPage(int page);
 RECT PlaceInContainer(const std::string& name);
 bool Screenshot(const std::string& name);
+
+HWND ControlIn(HWND programWindow, const char* name);
+std::string TextOf(HWND window);
 
 class ProgramRun {
  public:

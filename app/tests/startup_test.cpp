@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_form.h"
+#include "app/tests/main_window_fixture.h"
 #include "components/plugin/tests/sntp_responder.h"
 #include "runtime/tests/test_support.h"
 
@@ -20,7 +20,6 @@ using test_support::ChildProcess;
 using test_support::PumpUntil;
 using test_support::WindowsPath;
 
-constexpr int kFirstControlId = 100;  // the runtime numbers the form's controls from 100, in row order
 const char kMainWindowClass[] = "TarvoMainWindow";
 const char kMakerPage[] = "https://www.example.com/tarvo/";
 const char kPresetTime[] = "预设时间";
@@ -30,37 +29,10 @@ constexpr int kHotkeyProbeId = 0x7001;
 
 // ---- The program's window, seen from outside ------------------------------------------------------
 
-struct ControlSearch {
-  int id;
-  HWND found;
-};
+using main_window::ControlIn;
+using main_window::TextOf;
 
-BOOL CALLBACK MatchControlId(HWND window, LPARAM data) {
-  auto* search = reinterpret_cast<ControlSearch*>(data);
-  if (search->found == nullptr && GetDlgCtrlID(window) == search->id) search->found = window;
-  return TRUE;
-}
-
-HWND Control(HWND main, const char* name) {
-  for (size_t i = 0; i < mainWindowForm.controlCount; ++i) {
-    if (std::strcmp(mainWindowForm.controls[i].name, name) != 0) continue;
-    ControlSearch search{kFirstControlId + static_cast<int>(i), nullptr};
-    EnumChildWindows(main, MatchControlId, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-  }
-  return nullptr;
-}
-
-std::string Text(HWND window) {
-  char text[512] = {};
-  if (window != nullptr) {
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
-                        nullptr);
-  }
-  return text;
-}
-
-std::string ControlText(HWND main, const char* name) { return Text(Control(main, name)); }
+std::string ControlText(HWND main, const char* name) { return TextOf(ControlIn(main, name)); }
 
 // The program started from `folder`: true once its main window has finished its created event
 // (the editor's defaults are the last thing it writes).
@@ -219,7 +191,7 @@ TEST_F(StartUp, FirstStartWritesBothComponentsRegistersThePluginAndReadiesTheWin
   RECT window, client, status;
   GetWindowRect(main, &window);
   GetClientRect(main, &client);
-  GetWindowRect(Control(main, "状态条1"), &status);
+  GetWindowRect(ControlIn(main, "状态条1"), &status);
   const int nonClientHeight = (window.bottom - window.top) - client.bottom;
   const int statusTopAtStart = kFormHeight - nonClientHeight - (status.bottom - status.top);
   EXPECT_EQ(window.right - window.left, GetSystemMetrics(SM_CXSCREEN) - 1);
@@ -231,7 +203,7 @@ TEST_F(StartUp, FirstStartWritesBothComponentsRegistersThePluginAndReadiesTheWin
   EXPECT_EQ(ControlText(main, "组合框2"), "单击");
   EXPECT_EQ(ControlText(main, "编辑框3"), "1000");
   EXPECT_EQ(ControlText(main, "编辑框8"), "1");
-  EXPECT_EQ(Text(FindWindowExA(Control(main, "彗星网页框"), nullptr, "EDIT", nullptr)), kMakerPage);
+  EXPECT_EQ(TextOf(FindWindowExA(ControlIn(main, "彗星网页框"), nullptr, "EDIT", nullptr)), kMakerPage);
   HWND balloon = test_support::FindProcessWindow(child.Id(), "TarvoBalloonTip", 3000);
   ASSERT_NE(balloon, nullptr);
   RECT tip;

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/main_form.h"
+#include "app/tests/main_window_fixture.h"
 #include "runtime/tests/test_support.h"
 #include "steps/tests/dialog_driver.h"
 
@@ -14,43 +14,11 @@ namespace {
 using test_support::PumpUntil;
 using test_support::Xdotool;
 
-constexpr int kFirstControlId = 100;  // the runtime numbers the form's controls from 100, in row order
-
 }  // namespace
 
+HWND Control(HWND main, const char* name) { return main_window::ControlIn(main, name); }
 
-namespace {
-
-struct ControlSearch {
-  int id;
-  HWND found;
-};
-
-BOOL CALLBACK MatchControlId(HWND window, LPARAM data) {
-  auto* search = reinterpret_cast<ControlSearch*>(data);
-  if (search->found == nullptr && GetDlgCtrlID(window) == search->id) search->found = window;
-  return TRUE;
-}
-
-}  // namespace
-
-// A control of the program's main window by its form name.
-HWND Control(HWND main, const char* name) {
-  for (size_t i = 0; i < mainWindowForm.controlCount; ++i) {
-    if (std::strcmp(mainWindowForm.controls[i].name, name) != 0) continue;
-    ControlSearch search{kFirstControlId + static_cast<int>(i), nullptr};
-    EnumChildWindows(main, MatchControlId, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-  }
-  return nullptr;
-}
-
-std::string Text(HWND window) {
-  std::vector<char> text(65536);
-  SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 5000,
-                      nullptr);
-  return text.data();
-}
+std::string Text(HWND window) { return main_window::TextOf(window); }
 
 void SetText(HWND window, const std::string& text) {
   SendMessageTimeoutA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 5000, nullptr);
