@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <string>
@@ -251,12 +252,25 @@ HRESULT DmSoft::GetScreenWidth(long* result) {
   return Guarded([&] { return ReturnNumber(GetSystemMetrics(SM_CXSCREEN), result); });
 }
 
+// The window takes the size where it stands; a window that would then reach past the right or
+// bottom edge of its screen's work area moves left or up just as far as it takes to fit (never
+// past the work area's left or top edge), so that a window made as wide as the screen is seen whole.
 HRESULT DmSoft::SetWindowSize(long hwnd, long width, long height, long* result) {
   return Guarded([&] {
     HWND window = AsWindow(hwnd);
-    const bool ok = hwnd != 0 && width > 0 && height > 0 && IsWindow(window) &&
-                    SetWindowPos(window, nullptr, 0, 0, width, height,
-                                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    RECT place;
+    if (hwnd == 0 || width <= 0 || height <= 0 || !IsWindow(window) || !GetWindowRect(window, &place)) {
+      return ReturnNumber(0, result);
+    }
+    MONITORINFO monitor = {sizeof monitor, {}, {}, 0};
+    if (GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor) &&
+        GetParent(window) == nullptr) {
+      const RECT& work = monitor.rcWork;
+      if (place.left + width > work.right) place.left = std::max<long>(work.left, work.right - width);
+      if (place.top + height > work.bottom) place.top = std::max<long>(work.top, work.bottom - height);
+    }
+    const bool ok = SetWindowPos(window, nullptr, place.left, place.top, width, height,
+                                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER) != FALSE;
     return ReturnNumber(ok ? 1 : 0, result);
   });
 }
