@@ -77,21 +77,6 @@ void RemoveProgramFolder(const std::string& folder) {
 
 std::string Built(const char* path) { return test_support::ReadWholeFile(WindowsPath(path)); }
 
-ULONGLONG WriteTime(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data = {};
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-  return (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
-}
-
-void SetOldWriteTime(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-  const FILETIME old = {0, 0x01C00000};  // the 1990s
-  SetFileTime(file, nullptr, nullptr, &old);
-  CloseHandle(file);
-}
-
 bool SamePath(const std::string& a, const std::string& b) {
   char longA[MAX_PATH] = {}, longB[MAX_PATH] = {};
   GetLongPathNameA(a.c_str(), longA, MAX_PATH);
@@ -217,16 +202,16 @@ TEST_F(StartUp, FirstStartWritesBothComponentsRegistersThePluginAndReadiesTheWin
   EXPECT_EQ(CloseProgram(child, main), 0u);
 
   // Second start: the files found are used as they are.
-  SetOldWriteTime(plugin);
-  SetOldWriteTime(skinLibrary);
-  const ULONGLONG pluginTime = WriteTime(plugin), skinTime = WriteTime(skinLibrary);
+  ASSERT_TRUE(test_support::SetOldWriteTime(plugin));
+  ASSERT_TRUE(test_support::SetOldWriteTime(skinLibrary));
+  const ULONGLONG pluginTime = test_support::WriteTime(plugin), skinTime = test_support::WriteTime(skinLibrary);
   ChildProcess again;
   ASSERT_TRUE(StartProgram(again, folder, responder_.Address(), main));
   EXPECT_EQ(ControlText(main, "编辑框6").substr(0, std::strlen(kPresetTime) + 4),
             std::string(kPresetTime) + "2026");
   EXPECT_EQ(CloseProgram(again, main), 0u);
-  EXPECT_EQ(WriteTime(plugin), pluginTime);
-  EXPECT_EQ(WriteTime(skinLibrary), skinTime);
+  EXPECT_EQ(test_support::WriteTime(plugin), pluginTime);
+  EXPECT_EQ(test_support::WriteTime(skinLibrary), skinTime);
   EXPECT_EQ(ReportedAttributes(skinLibrary), static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
   RemoveProgramFolder(folder);
 }

@@ -6,6 +6,8 @@
 //   SaveScreenshot(w, name)   the window as it is on the screen, as <artifacts>/<name>.bmp
 //   WindowsPath(path)         a Unix path of the build (as CMake gives it) as a Wine path (Z:\...)
 //   NewTempFolder(tag)        a new empty folder for one test
+//   WriteTime(path)           a file's last write time (0 when it cannot be read);
+//   SetOldWriteTime(path)     sets it far back, so that a later rewrite shows
 //   ChildProcess              runs a program in a folder of its choice, waits for it, kills it
 //   FindProcessWindow(...)    waits for a top-level window of a process by class name
 //   MessageBoxText(box)       the text of a message box window; CloseMessageBox(box) presses OK
@@ -31,6 +33,8 @@ std::string WindowsPath(const std::string& path);
 std::string NewTempFolder(const std::string& tag);
 bool CopyFileTo(const std::string& from, const std::string& to);
 std::string ReadWholeFile(const std::string& path);  // "" when it cannot be read
+ULONGLONG WriteTime(const std::string& path);
+bool SetOldWriteTime(const std::string& path);
 
 class ChildProcess {
  public:

@@ -94,21 +94,6 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-ULONGLONG WriteTime(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data = {};
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-  return (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
-}
-
-void SetOldWriteTime(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-  const FILETIME old = {0, 0x01C00000};  // the 1990s
-  SetFileTime(file, nullptr, nullptr, &old);
-  CloseHandle(file);
-}
-
 std::string Format(const char* format, int a, int b) {
   char text[64];
   std::snprintf(text, sizeof text, format, a, b);
@@ -395,16 +380,16 @@ TEST_F(UserPath, FromAnEmptyFolderThroughEditingSavingRunningAndControllingARunT
   ASSERT_TRUE(run.WaitForExit(kWait, &exitCode)) << "the program did not end";
   EXPECT_EQ(exitCode, 0u);
   const std::string plugin = folder + "\\dm.dll", skinLibrary = folder + "\\SkinH_EL.dll";
-  SetOldWriteTime(plugin);
-  SetOldWriteTime(skinLibrary);
-  const ULONGLONG pluginTime = WriteTime(plugin), skinTime = WriteTime(skinLibrary);
+  ASSERT_TRUE(test_support::SetOldWriteTime(plugin));
+  ASSERT_TRUE(test_support::SetOldWriteTime(skinLibrary));
+  const ULONGLONG pluginTime = test_support::WriteTime(plugin), skinTime = test_support::WriteTime(skinLibrary);
   test_support::ChildProcess second;
   ASSERT_TRUE(second.Start(folder + "\\tarvo.exe", "", folder));
   main_ = test_support::FindProcessWindow(second.Id(), "TarvoMainWindow", 30000);
   ASSERT_NE(main_, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return Text(C("编辑框1")) == "执行1"; }, 30000));
-  EXPECT_EQ(WriteTime(plugin), pluginTime);
-  EXPECT_EQ(WriteTime(skinLibrary), skinTime);
+  EXPECT_EQ(test_support::WriteTime(plugin), pluginTime);
+  EXPECT_EQ(test_support::WriteTime(skinLibrary), skinTime);
   EXPECT_EQ(RowCount(C("超级列表框1")), 0) << "no scheme opens by itself";
   Press(C("按钮2"));
   ASSERT_TRUE(second.WaitForExit(kWait, &exitCode));
