@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -132,10 +133,15 @@ TEST_F(MainWindow, TheWindowItsTitleBarAndItsPlace) {
   LONG style = GetWindowLongA(window, GWL_STYLE);
   for (LONG bit : {WS_THICKFRAME, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_CAPTION}) EXPECT_TRUE(style & bit);
   EXPECT_FALSE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  // Centred for its form size at creation (the plugin set-up may resize it afterwards).
-  RECT place;
+  // Centred for its form size at creation. The plugin set-up may make it as wide as the screen
+  // afterwards; the plugin then moves it left just far enough to be seen whole.
+  RECT place, work;
   GetWindowRect(window, &place);
-  EXPECT_EQ(place.left, (GetSystemMetrics(SM_CXSCREEN) - 607) / 2);
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  int left = (GetSystemMetrics(SM_CXSCREEN) - 607) / 2;
+  const int width = place.right - place.left;
+  if (left + width > work.right) left = std::max<int>(work.left, work.right - width);
+  EXPECT_EQ(place.left, left);
   EXPECT_EQ(place.top, (GetSystemMetrics(SM_CYSCREEN) - 500) / 2);
   EXPECT_EQ(GetParent(main_window::Handle("选择夹1")), window);
   EXPECT_EQ(rt::ReadTimerInterval("时钟1"), 0);
