@@ -59,6 +59,12 @@ HWND GetWindowHandle(const std::string& name);
 
 std::string ReadText(const std::string& name);  // edit box, combo box's text field, label, ...
 void WriteText(const std::string& name, const std::string& text);
+// Adds `text` at the end of an edit box's text without reading or rewriting what it holds, so its
+// cost does not grow with the box's text. The caret (and any selection) goes to the end, behind
+// the new text, and the box scrolls to show it. A length limit without room for the text is
+// lifted first (the form's edit boxes have none): the text afterwards is always the old text with
+// all of `text` added.
+void AppendText(const std::string& name, const std::string& text);
 int ReadLeft(const std::string& name);
 int ReadTop(const std::string& name);
 int ReadWidth(const std::string& name);

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -65,6 +66,22 @@ std::string ReadText(const std::string& name) {
 
 void WriteText(const std::string& name, const std::string& text) {
   if (HWND window = WindowOf(name)) SetWindowTextA(window, text.c_str());
+}
+
+void AppendText(const std::string& name, const std::string& text) {
+  HWND box = WindowOf(name);
+  if (box == nullptr || text.empty()) return;
+  // Positions past the end stand for the end.
+  const WPARAM end = static_cast<WPARAM>(INT_MAX);
+  SendMessageA(box, EM_SETSEL, end, static_cast<LPARAM>(end));
+  DWORD length = 0;
+  SendMessageA(box, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&length));
+  // The limit and the length count characters, or bytes where the box keeps ANSI text: the text's
+  // bytes are never fewer than its characters.
+  const auto limit = static_cast<UINT>(SendMessageA(box, EM_GETLIMITTEXT, 0, 0));
+  if (limit < length || limit - length < text.size()) SendMessageA(box, EM_SETLIMITTEXT, 0, 0);
+  SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageA(box, EM_SCROLLCARET, 0, 0);
 }
 
 int ReadLeft(const std::string& name) { return PlaceOf(name).left; }

@@ -142,6 +142,81 @@ TEST(RunOnTheMainWindow, LogLinesAreAppendedToWhatTheBoxHolds) {
   EXPECT_EQ(run_test::LogLines(), (Texts{"earlier", LogLine("1|2", "1", "2", 1), LogLine("1|2", "1", "2", 1)}));
 }
 
+// ---- The log box after a run, byte for byte -----------------------------------------------------
+
+HWND LogBox() { return main_window::Handle("编辑框5"); }
+
+// A long run over all three step types: the box holds exactly what it held, each Log line added
+// behind it in the order of the steps, GBK bytes and CR LF included.
+TEST(TheRunLog, IsTheOldTextWithEveryLogLineAddedByteForByte) {
+  auto& plugin = run_test::FreshWindow();
+  plugin.SetAnswer("FindStrE", "0|30|40");
+  plugin.SetAnswer("FindPicE", "0|10|20");
+  const std::string before = "用户写的\r\n没有行尾的旧行";
+  main_window::SetText("编辑框5", before);
+  main_window::SetText("编辑框8", "3");
+  run_test::SetSteps({{kPoint, "单击", "0", "１２|３"},
+                      {kText, "双击", "0", "确定|ff0000"},
+                      {kBitmap, "单击", "0", "图.bmp"},
+                      {kPoint, "右击", "0", "7|8|9"}});
+  Click("按钮1");
+  ASSERT_TRUE(run_test::WaitForRunEnd(20000));
+  std::string expected = before;
+  for (const char* pass : {"1", "2", "3"}) {
+    expected += std::string("找坐标：１２|３ 找到坐标：１２|３ 第") + pass + "次循环\r\n";
+    expected += std::string("找坐标：确定|ff0000 找到坐标：30|40 第") + pass + "次循环\r\n";
+    expected += std::string("找坐标：图.bmp 找到坐标：10|20 第") + pass + "次循环\r\n";
+    expected += std::string("找坐标：7|8|9 找到坐标：7|8 第") + pass + "次循环\r\n";
+  }
+  EXPECT_EQ(rt::ReadText("编辑框5"), expected);
+}
+
+// The box's length limit leaves no room for the lines (below the text the box holds, or a few
+// characters above it): the limit gives way and every line is added whole.
+TEST(TheRunLog, DropsNothingWhenTheBoxsLengthLimitIsReached) {
+  const std::string before(40, 'a');
+  for (const size_t limit : {size_t{1}, before.size() + 5}) {
+    run_test::FreshWindow();
+    main_window::SetText("编辑框5", before);  // a text set whole may pass the limit
+    SendMessageA(LogBox(), EM_SETLIMITTEXT, limit, 0);
+    main_window::SetText("编辑框8", "3");
+    run_test::SetSteps({{kPoint, "", "0", "5|6"}});
+    Click("按钮1");
+    ASSERT_TRUE(run_test::WaitForRunEnd(10000));
+    EXPECT_EQ(rt::ReadText("编辑框5"), before + "找坐标：5|6 找到坐标：5|6 第1次循环\r\n" +
+                                           "找坐标：5|6 找到坐标：5|6 第2次循环\r\n" +
+                                           "找坐标：5|6 找到坐标：5|6 第3次循环\r\n")
+        << "limit " << limit;
+  }
+}
+
+// More lines than the box shows: it shows the newest, and the user's selection has become the
+// caret behind it.
+TEST(TheRunLog, ShowsTheNewestLineWithTheCaretBehindIt) {
+  run_test::FreshWindow();
+  main_window::ShowPage(1);
+  main_window::SetText("编辑框5", "earlier\r\n");
+  SendMessageA(LogBox(), EM_SETSEL, 2, 5);
+  main_window::SetText("编辑框8", "40");
+  run_test::SetSteps({{kPoint, "", "0", "5|6"}});
+  Click("按钮1");
+  ASSERT_TRUE(run_test::WaitForRunEnd(10000));
+  Pump(50);
+  const int lines = static_cast<int>(SendMessageA(LogBox(), EM_GETLINECOUNT, 0, 0));
+  EXPECT_EQ(lines, 42);  // "earlier", 40 Log lines and the empty line behind the last CR LF
+  EXPECT_GT(SendMessageA(LogBox(), EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "the box still shows its first line";
+  RECT client;
+  GetClientRect(LogBox(), &client);
+  const LRESULT newest = SendMessageA(LogBox(), EM_POSFROMCHAR, SendMessageA(LogBox(), EM_LINEINDEX, lines - 2, 0), 0);
+  EXPECT_GE(static_cast<short>(HIWORD(newest)), 0);
+  EXPECT_LT(static_cast<short>(HIWORD(newest)), client.bottom) << "the newest Log line is out of view";
+  DWORD start = 0, end = 0;
+  SendMessageA(LogBox(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, end);
+  EXPECT_EQ(SendMessageA(LogBox(), EM_LINEFROMCHAR, end, 0), lines - 1) << "the caret is not at the end";
+  main_window::ShowPage(0);
+}
+
 // ---- Editing the list during a run ------------------------------------------------------------
 
 TEST(EditingDuringARun, RowsAppendedDuringAPassRunFromTheNextPass) {

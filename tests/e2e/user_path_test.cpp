@@ -328,8 +328,9 @@ TEST_F(UserPath, FromAnEmptyFolderThroughEditingSavingRunningAndControllingARunT
     log.push_back("找坐标：" + pictureName + " 找到坐标：" + OnScreen(pictureCentre) + " 第" + loop + "次循环");
     log.push_back("找坐标：" + std::string(kFoundText) + " 找到坐标：" + OnScreen(textCentre) + " 第" + loop + "次循环");
   }
-  EXPECT_EQ(Lines(Text(C("编辑框5"))), log);
-  EXPECT_EQ(Text(C("编辑框5")).substr(Text(C("编辑框5")).size() - 2), "\r\n");
+  std::string logText;  // the box was empty: now it holds the Log lines, byte for byte
+  for (const std::string& line : log) logText += line + "\r\n";
+  EXPECT_EQ(Text(C("编辑框5")), logText);
   EXPECT_EQ(StatusPart(C("状态条1"), 1), "找不到：" + std::string(kAbsentText) + "，请核实字库创建是否正确！");
   SaveScreenshot(main_, "e2e-5-after-run");
   SaveScreenshot(targetTop_, "e2e-5-target");
