@@ -13,14 +13,21 @@ namespace steps {
 // so nothing more is called, waited, logged or shown.
 struct RunStopped {};
 
+// The cells of a row that a run reads: 2 type, 3 action, 4 delay and 5 content.
+struct StepCells {
+  std::string type, action, delay, content;
+};
+
 // What a run needs of the program. Every operation may throw RunStopped.
 class RunHost {
  public:
   virtual ~RunHost() = default;
 
-  virtual std::string ReadLoopCountText() = 0;            // text of 编辑框8
-  virtual int ReadRowCount() = 0;                         // rows of 超级列表框1
-  virtual std::string ReadCell(int row, int column) = 0;  // "" for a row that does not exist
+  virtual std::string ReadLoopCountText() = 0;  // text of 编辑框8
+  virtual int ReadRowCount() = 0;               // rows of 超级列表框1
+  // A row's cells of 超级列表框1, read in the order of their columns, in one go; each "" for a row
+  // that does not exist.
+  virtual StepCells ReadStep(int row) = 0;
   virtual void AppendLogLine(const std::string& line) = 0;  // to the end of 编辑框5
   virtual void ShowStatus(const std::string& text) = 0;     // part 1 of 状态条1
   virtual std::string CurrentPicture() = 0;                 // the picture bitmap steps search

@@ -29,7 +29,7 @@ class RecordingHost : public RunHost {
   std::vector<Row> rows;
   std::string picture;
   std::map<std::string, std::vector<std::string>> results;  // "FindStrE"/"FindPicE" -> results
-  std::function<void(int row, int column)> onCellRead;      // edits the list during the run
+  std::function<void(int row)> onStepRead;                  // edits the list during the run
   int stopAfterOperations = -1;                             // throws RunStopped at that count
 
   Events events;  // plugin calls, waits, log lines, status texts
@@ -43,10 +43,12 @@ class RecordingHost : public RunHost {
     reads.push_back("rows");
     return static_cast<int>(rows.size());
   }
-  std::string ReadCell(int row, int column) override {
-    reads.push_back("cell " + std::to_string(row) + " " + std::to_string(column));
-    if (onCellRead) onCellRead(row, column);
-    return row < static_cast<int>(rows.size()) ? rows[row][column] : std::string();
+  StepCells ReadStep(int row) override {
+    reads.push_back("row " + std::to_string(row));
+    if (onStepRead) onStepRead(row);
+    if (row >= static_cast<int>(rows.size())) return {};
+    const Row& cells = rows[row];
+    return {cells[2], cells[3], cells[4], cells[5]};
   }
   void AppendLogLine(const std::string& line) override { Record("Log " + line); }
   void ShowStatus(const std::string& text) override { Record("Status " + text); }
@@ -223,11 +225,9 @@ TEST(RunSteps, ReadsTheLoopCountOnceAndTheRowCountAtEachPass) {
   RecordingHost host;
   host.loopCount = "3";
   host.rows = {Step("其他", "单击", "1", "1|2")};
-  host.onCellRead = [&](int, int) { host.loopCount = "1"; };  // a change of 编辑框8 during the run
+  host.onStepRead = [&](int) { host.loopCount = "1"; };  // a change of 编辑框8 during the run
   host.Run();
-  const Events expected = {"loop", "rows", "cell 0 2", "cell 0 3", "cell 0 4", "cell 0 5",
-                           "rows", "cell 0 2", "cell 0 3", "cell 0 4", "cell 0 5",
-                           "rows", "cell 0 2", "cell 0 3", "cell 0 4", "cell 0 5"};
+  const Events expected = {"loop", "rows", "row 0", "rows", "row 0", "rows", "row 0"};
   EXPECT_EQ(host.reads, expected);
 }
 
@@ -235,9 +235,9 @@ TEST(RunSteps, SeesEachRowAsItIsWhenItReachesIt) {
   RecordingHost host;
   host.loopCount = "2";
   host.rows = {Step(kPoint, "", "0", "1|1"), Step(kPoint, "", "0", "2|2")};
-  host.onCellRead = [&](int row, int column) {
-    if (row == 0 && column == 5) host.rows[1][5] = "9|9";  // row 1 changes while row 0 runs
-    if (row == 1 && column == 5 && host.rows.size() == 2) host.rows.push_back(Step(kPoint, "", "0", "3|3"));
+  host.onStepRead = [&](int row) {
+    if (row == 0) host.rows[1][5] = "9|9";  // row 1 changes while row 0 runs
+    if (row == 1 && host.rows.size() == 2) host.rows.push_back(Step(kPoint, "", "0", "3|3"));
   };
   EXPECT_EQ(host.Run(), (Events{Log("1|1", "1", "1", 1), Log("9|9", "9", "9", 1), Log("1|1", "1", "1", 2),
                                 Log("9|9", "9", "9", 2), Log("3|3", "3", "3", 2)}))
@@ -247,11 +247,11 @@ TEST(RunSteps, SeesEachRowAsItIsWhenItReachesIt) {
 TEST(RunSteps, ARowDeletedDuringAPassReadsEmptyAndIsPassedOver) {
   RecordingHost host;
   host.rows = {Step(kPoint, "", "0", "1|1"), Step(kPoint, "", "0", "2|2"), Step(kPoint, "", "0", "3|3")};
-  host.onCellRead = [&](int row, int column) {
-    if (row == 0 && column == 5 && host.rows.size() == 3) host.rows.pop_back();
+  host.onStepRead = [&](int row) {
+    if (row == 0 && host.rows.size() == 3) host.rows.pop_back();
   };
   EXPECT_EQ(host.Run(), (Events{Log("1|1", "1", "1", 1), Log("2|2", "2", "2", 1)}));
-  EXPECT_EQ(host.reads.back(), "cell 2 5") << "the row past the end is still read, as empty cells";
+  EXPECT_EQ(host.reads.back(), "row 2") << "the row past the end is still read, as empty cells";
 }
 
 TEST(RunSteps, AStopEndsTheRunWhereItStands) {
