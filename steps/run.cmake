@@ -26,3 +26,11 @@ tarvo_wine_test(run_hotkey_test tests/run_hotkey_test.cpp LIBS tarvo_fixture ste
                 TIMEOUT 150)
 tarvo_wine_test(run_stress_test tests/run_stress_test.cpp LIBS tarvo_fixture steps_run_test_support TIMEOUT 90)
 tarvo_wine_test(run_exit_test tests/run_exit_test.cpp LIBS tarvo_fixture TIMEOUT 120)
+
+# The pace of a long run on the real main window with the real carried plugin, beside the plugin's
+# own move and click; runs under Wine (scripts/bench), not a test.
+if(TARVO_BENCH)
+  find_package(benchmark CONFIG REQUIRED)
+  add_executable(run_pace_bench tests/run_pace_bench.cpp)
+  target_link_libraries(run_pace_bench PRIVATE tarvo_fixture benchmark::benchmark)
+endif()
