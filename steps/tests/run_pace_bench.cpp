@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/globals.h"
+#include "app/handlers.h"
 #include "app/tests/main_window_fixture.h"
 #include "plugin/automation_plugin.h"
 #include "runtime/forms.h"
@@ -76,16 +77,6 @@ bool PumpUntilLogPasses(int lines) {
   return true;
 }
 
-bool RunEnded() {
-  const HANDLE thread = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(workerThreadHandle));
-  return thread == nullptr || WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
-}
-
-void StopTheRun() {
-  main_window::Click("按钮6");
-  main_window::PumpUntil(RunEnded, 10000);
-}
-
 // The text of `count` Log lines of a point step with `content` at `x|y`.
 std::string LogText(int count, const std::string& content, const std::string& xy) {
   std::string text;
@@ -122,7 +113,6 @@ void BM_PointStepOfALongRun(benchmark::State& state) {
   const POINT spot = BlankSpot();
   const std::string xy = std::to_string(spot.x) + "|" + std::to_string(spot.y);
   const std::string content = state.range(1) ? xy + "|" + std::string(120, 'w') : xy;
-  StopTheRun();
   while (rt::GetListItemCount(kList) > 0) rt::DeleteListItem(kList, 0);
   const int row = rt::InsertListItem(kList, -1, "1");
   rt::SetListCellText(kList, row, 1, "执行1");
@@ -136,7 +126,7 @@ void BM_PointStepOfALongRun(benchmark::State& state) {
   // The first step is not measured: the run's start is not a step.
   if (!PumpUntilLogPasses(LogLineCount())) {
     state.SkipWithError("the run wrote no Log line");
-    StopTheRun();
+    EndRunForExit();
     return;
   }
   const double start = NowMs();
@@ -147,7 +137,7 @@ void BM_PointStepOfALongRun(benchmark::State& state) {
     }
   }
   const double perStep = (NowMs() - start) / static_cast<double>(state.iterations());
-  StopTheRun();
+  EndRunForExit();  // stops the run and waits for its worker
   if (pluginMoveAndClickMs > 0) state.counters["ratio"] = perStep / pluginMoveAndClickMs;
 }
 BENCHMARK(BM_PointStepOfALongRun)
