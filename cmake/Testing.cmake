@@ -22,7 +22,8 @@ endfunction()
 set(TARVO_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(TARVO_WINE_ENV
   WINEPREFIX=${TARVO_WINEPREFIX}
-  WINEARCH=win32
+  WINEARCH=${TARVO_WINEARCH}
+  WINELOADER=${TARVO_WINE_LOADER}
   LC_ALL=zh_CN.UTF-8
   WINEDEBUG=-all
   "WINEDLLOVERRIDES=mscoree,mshtml=d"
@@ -51,6 +52,6 @@ endfunction()
 if(TARVO_WINDOWS AND NOT TARVO_WINEPREFIX_FIXTURE)
   set(TARVO_WINEPREFIX_FIXTURE ON)
   add_test(NAME wineprefix
-    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/lib/wineprefix.sh ${TARVO_WINEPREFIX})
+    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/lib/wineprefix.sh ${TARVO_WINEPREFIX} ${TARVO_WINEARCH})
   set_tests_properties(wineprefix PROPERTIES FIXTURES_SETUP wineprefix TIMEOUT 300)
 endif()
