@@ -23,7 +23,7 @@ function(tarvo_main_window_test name)
   if(NOT prefix_test_defined)
     set_property(GLOBAL PROPERTY TARVO_APP_WINEPREFIX_TEST ON)
     add_test(NAME app_wineprefix COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/lib/wineprefix.sh ${TARVO_APP_WINEPREFIX} ${TARVO_WINEARCH})
-    set_tests_properties(app_wineprefix PROPERTIES FIXTURES_SETUP app_wineprefix TIMEOUT 300)
+    set_tests_properties(app_wineprefix PROPERTIES FIXTURES_SETUP app_wineprefix LABELS wine TIMEOUT 300)
   endif()
   string(REPLACE "WINEPREFIX=${TARVO_WINEPREFIX}" "WINEPREFIX=${TARVO_APP_WINEPREFIX}" environment
          "${TARVO_WINE_ENV}")
