@@ -4,7 +4,7 @@
 # tarvo_wine_test(name sources... LIBS libs... [TIMEOUT s] [DESKTOP])
 #                                                   a GoogleTest executable run under Wine on Xvfb
 # DESKTOP: the test uses real input (pointer, keyboard, foreground window, hot keys); such tests
-# never run at the same time as one another.
+# of one Wine prefix never run at the same time as one another.
 # Every test that needs Wine has the label "wine": `ctest -LE wine` runs the Windows build's other
 # tests, where Wine cannot run that build.
 #
