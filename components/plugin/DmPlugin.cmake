@@ -38,4 +38,5 @@ target_link_libraries(plugin_test_support PUBLIC plugin_match gtest oleaut32 ole
 add_dependencies(plugin_test_support dm_plugin)
 
 tarvo_wine_test(plugin_com_test tests/plugin_com_test.cpp LIBS plugin_test_support sntp_responder TIMEOUT 120)
-tarvo_wine_test(plugin_input_test tests/plugin_input_test.cpp LIBS plugin_test_support TIMEOUT 120 DESKTOP)
+tarvo_wine_test(plugin_input_test tests/plugin_input_test.cpp LIBS plugin_test_support rt_test_support TIMEOUT 120
+                DESKTOP)
