@@ -4,10 +4,10 @@
 # get) and win64 (64-bit, in BUILD_DIR/win64). Some machines' kernels refuse 32-bit Linux programs,
 # and then Wine's 32-bit loader cannot start at all; 64-bit Wine still runs there. So the scripts
 # ask the machine, by starting the 32-bit loader once, rather than guessing from its name:
-#   tarvo_runs_32bit   true when 32-bit Windows programs run here. TARVO_RUNS_32BIT=yes|no
-#                      answers in its place (for developers: "no" takes the path of a machine that
-#                      runs none); the answer is exported, so scripts started from here ask no more.
-#   tarvo_wine_arch    the build that is run here: win32 where it can be, else win64
+#   tarvo_runs_32bit   true when 32-bit Windows programs run here (call it in the script's own
+#                      shell, not in $(...)). TARVO_RUNS_32BIT=yes|no answers in its place (for
+#                      developers: "no" takes the path of a machine that runs none); the answer is
+#                      exported, so scripts started from here ask no more.
 #   tarvo_wine_loader ARCH      Wine's loader for win32 or win64
 #   tarvo_build_dir ARCH        the build folder of win32 or win64
 #   tarvo_wine_env PREFIX ARCH  exports what Wine needs to run ARCH's programs in PREFIX
@@ -23,8 +23,6 @@ tarvo_runs_32bit() {
     *) echo "TARVO_RUNS_32BIT is yes or no, not '$TARVO_RUNS_32BIT'" >&2; exit 2 ;;
   esac
 }
-
-tarvo_wine_arch() { if tarvo_runs_32bit; then echo win32; else echo win64; fi; }
 
 tarvo_wine_loader() {
   case $1 in

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Creates a Wine prefix for the tests (once; later calls return at once):
 #   wineprefix.sh PREFIX [win32|win64]   (default win32)
-# a prefix of that architecture, Wine's fonts and a CJK font copied in, GBK code page through the locale, and the
-# whole prefix running in Wine's virtual desktop so that keyboard input and hot keys reach our
-# windows without a window manager.
+# a prefix of that architecture, run by Wine's loader of that architecture (scripts/lib/wine.sh);
+# Wine's fonts and a CJK font copied in, GBK code page through the locale, and the whole prefix
+# running in Wine's virtual desktop so that keyboard input and hot keys reach our windows without
+# a window manager.
 set -euo pipefail
 prefix=${1:?prefix folder}
 size=${TARVO_DESKTOP_SIZE:-1280x1024}
