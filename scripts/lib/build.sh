@@ -4,17 +4,20 @@
 # where only one of them can run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/lib/wine.sh"
 build=${BUILD_DIR:-$root/build}
 type=${BUILD_TYPE:-RelWithDebInfo}
+win32=$(tarvo_build_dir win32)
+win64=$(tarvo_build_dir win64)
 configure() { # build folder, extra cmake arguments...
   local dir=$1; shift
   if [ ! -f "$dir/build.ninja" ] || [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
   fi
 }
-configure "$build/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
-configure "$build/win64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake"
+configure "$win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
+configure "$win64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake"
 configure "$build/native"
-cmake --build "$build/win"
-cmake --build "$build/win64"
+cmake --build "$win32"
+cmake --build "$win64"
 cmake --build "$build/native"

@@ -32,7 +32,7 @@ tarvo_wine_loader() {
   esac
 }
 
-tarvo_build_dir() { # the build trees as scripts/lib/build.sh makes them
+tarvo_build_dir() { # where scripts/lib/build.sh builds them
   local build=${BUILD_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build}
   case $1 in
     win32) echo "$build/win" ;;
