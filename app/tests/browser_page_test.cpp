@@ -129,8 +129,8 @@ std::string NewProgramFolder(const std::string& tag, const std::string& fileName
   return folder;
 }
 
-// Wine loads no web browser library for programs of this file name while it lives (a DLL override
-// for the application; Wine reads WINEDLLOVERRIDES only from the Unix environment).
+// Wine loads no web browser library for programs of this file name while it lives: a DLL override
+// for the application (a child process does not take WINEDLLOVERRIDES from its Windows environment).
 class WithoutWebBrowserLibrary {
  public:
   static constexpr char kProgram[] = "tarvo_without_browser.exe";
