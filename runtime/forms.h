@@ -126,8 +126,10 @@ int RegisterGlobalHotkey(HWND window, HWND receiver, int modifiers, int keyCode)
 // ---- Declared DLL commands -----------------------------------------------------------------------
 
 // The entry `entry` of `library`, resolved at the first call and kept. The library is loaded by its
-// full path: a bare name is looked up in the program directory, then in the system directory;
-// never through the DLL search path. When it cannot be resolved:
+// full path, never through the DLL search path: a bare name of a Windows library ("user32",
+// "shlwapi.dll") only from the system directory; any other name (a library of the program's own,
+// as "SkinH_EL.dll") from the program directory first, and a bare name that is not there from the
+// system directory. When it cannot be resolved:
 // FatalRuntimeError("无法找到指定DLL库文件“<library>”中的输出命令“<entry>”").
 FARPROC ResolveDllCommand(const char* library, const char* entry);
 
