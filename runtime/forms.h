@@ -51,6 +51,11 @@ bool IsEnding();
 // the process ends with exit code -1, without the exit routine. Any thread.
 [[noreturn]] void FatalRuntimeError(const std::string& message);
 
+// Call from a catch (...) block where an exception would leave a handler, a request or a thread:
+// the exception becomes a fatal runtime error with its own text ("未知异常" when it has none). Any
+// thread.
+[[noreturn]] void FailOnEscapedException();
+
 // ---- Controls by form name ("" names the main window) --------------------------------------------
 // A name that the form does not have is a fault of the program: FatalRuntimeError. Once the window
 // is gone, reads give 0, -1 or "" and writes do nothing.

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -78,6 +79,16 @@ int RunChild(const std::string& mode) {
   } else if (mode == "system-library") {
     Report(LibraryOf(rt::ResolveDllCommand("comdlg32", "GetFileTitleA")));
     return 0;
+  } else if (mode == "worker-exception") {
+    // An exception that a thread of the program lets escape.
+    std::thread worker([] {
+      try {
+        throw std::runtime_error("工作线程出错");
+      } catch (...) {
+        rt::FailOnEscapedException();
+      }
+    });
+    worker.join();
   } else if (mode == "heap") {
     volatile char* block = new char[0x7FFFFFF0u];
     block[0] = 1;
@@ -148,6 +159,7 @@ TEST(RuntimeEnd, FatalErrorsShowTheirMessageAndEndWithMinusOneWithoutTheExitRout
       {"missing-entry", "无法找到指定DLL库文件“user32.dll”中的输出命令“NoSuchEntry”"},
       {"load-without-runtime-classes", "载入启动窗口失败"},
       {"heap", "分配 2147483632 字节内存失败!"},
+      {"worker-exception", "工作线程出错"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
