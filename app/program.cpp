@@ -85,16 +85,22 @@ void RunModuleOneInitHook() {}
 void RunModuleTwoInitHook() {}
 void RunModuleThreeInitHook() {}
 
+// Both exit handlers, after the run has ended: the plugin unbound and released.
+void UnbindAndReleasePlugin() {
+  ObserveExitStep("UnBindWindow");
+  if (pluginInstance != nullptr) pluginInstance->UnBindWindow();
+  ObserveExitStep("ReleasePluginObject");
+  ReleasePluginObject();
+}
+
 void ReleasePluginOnClose() {
   ObserveExitStep("ReleasePluginOnClose");
   EndRunForExit();
-  if (pluginInstance != nullptr) pluginInstance->UnBindWindow();
-  ReleasePluginObject();
+  UnbindAndReleasePlugin();
 }
 
 void ExitProgram() {
   EndRunForExit();
-  if (pluginInstance != nullptr) pluginInstance->UnBindWindow();
-  ReleasePluginObject();
+  UnbindAndReleasePlugin();
   rt::EndProgram(0);
 }
