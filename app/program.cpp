@@ -23,6 +23,14 @@ void ObserveExitStep(const char* step) {
 void FreeTexts(std::vector<std::string>& texts) { std::vector<std::string>().swap(texts); }
 void FreeText(std::string& text) { std::string().swap(text); }
 
+// Both exit handlers, after the run has ended: the plugin unbound and released.
+void UnbindAndReleasePlugin() {
+  ObserveExitStep("UnBindWindow");
+  if (pluginInstance != nullptr) pluginInstance->UnBindWindow();
+  ObserveExitStep("ReleasePluginObject");
+  ReleasePluginObject();
+}
+
 }  // namespace
 
 int RunProgram() {
@@ -84,14 +92,6 @@ int InitModuleThree() {
 void RunModuleOneInitHook() {}
 void RunModuleTwoInitHook() {}
 void RunModuleThreeInitHook() {}
-
-// Both exit handlers, after the run has ended: the plugin unbound and released.
-void UnbindAndReleasePlugin() {
-  ObserveExitStep("UnBindWindow");
-  if (pluginInstance != nullptr) pluginInstance->UnBindWindow();
-  ObserveExitStep("ReleasePluginObject");
-  ReleasePluginObject();
-}
 
 void ReleasePluginOnClose() {
   ObserveExitStep("ReleasePluginOnClose");
