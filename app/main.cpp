@@ -13,8 +13,7 @@
 namespace {
 // True while the worker thread of the last run has not ended.
 bool RunWorkerGoesOn() {
-  HANDLE worker = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(workerThreadHandle));
-  return worker != nullptr && WaitForSingleObject(worker, 0) == WAIT_TIMEOUT;
+  return workerThreadHandle != nullptr && WaitForSingleObject(workerThreadHandle, 0) == WAIT_TIMEOUT;
 }
 
 // Test build: each exit step appends its name as a line to exit-steps.txt beside the program,

@@ -1,21 +1,18 @@
 # The COM server dm.dll (Windows build only). Its type library is made with widl from dm.idl and
 # embedded as resource TYPELIB 1; its exports come from dm.def with undecorated names.
-find_program(TARVO_WIDL NAMES i686-w64-mingw32-widl widl REQUIRED)
-find_path(TARVO_STDOLE2_DIR stdole2.tlb
-  PATHS /usr/lib/i386-linux-gnu/wine/i386-windows /usr/lib/wine/i386-windows /usr/lib32/wine/i386-windows
-  NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
 set(DM_TLB ${CMAKE_CURRENT_BINARY_DIR}/dm.tlb)
 add_custom_command(OUTPUT ${DM_TLB}
-  COMMAND ${TARVO_WIDL} --win32 -L ${TARVO_STDOLE2_DIR} -t -o ${DM_TLB} ${CMAKE_CURRENT_SOURCE_DIR}/dm.idl
+  COMMAND ${TARVO_WIDL} ${TARVO_WIDL_TARGET} -L ${TARVO_STDOLE2_DIR} -t -o ${DM_TLB} ${CMAKE_CURRENT_SOURCE_DIR}/dm.idl
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dm.idl
   COMMENT "widl: dm.tlb")
 configure_file(dm.rc.in ${CMAKE_CURRENT_BINARY_DIR}/dm.rc @ONLY)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/dm.rc PROPERTIES OBJECT_DEPENDS ${DM_TLB})
 
+tarvo_def_file(dm_def dm.def)
 add_library(dm_plugin SHARED
   server.cpp dmsoft.cpp binding.cpp net_time.cpp
-  dm.def ${CMAKE_CURRENT_BINARY_DIR}/dm.rc)
+  ${dm_def} ${CMAKE_CURRENT_BINARY_DIR}/dm.rc)
 set_target_properties(dm_plugin PROPERTIES
   OUTPUT_NAME dm
   PREFIX ""
@@ -41,4 +38,5 @@ target_link_libraries(plugin_test_support PUBLIC plugin_match gtest oleaut32 ole
 add_dependencies(plugin_test_support dm_plugin)
 
 tarvo_wine_test(plugin_com_test tests/plugin_com_test.cpp LIBS plugin_test_support sntp_responder TIMEOUT 120)
-tarvo_wine_test(plugin_input_test tests/plugin_input_test.cpp LIBS plugin_test_support TIMEOUT 120 DESKTOP)
+tarvo_wine_test(plugin_input_test tests/plugin_input_test.cpp LIBS plugin_test_support rt_test_support TIMEOUT 120
+                DESKTOP)

@@ -36,7 +36,7 @@ const char kBitmap[] = "找位图|面";
 // exit (EndRunForExit), which finds no run and returns at once.
 TEST(RunControlButtons, DoNothingBeforeAnyRun) {
   auto& plugin = run_test::FreshWindow();
-  ASSERT_EQ(workerThreadHandle, 0);
+  ASSERT_EQ(workerThreadHandle, nullptr);
   Click("按钮4");
   Click("按钮5");
   Click("按钮6");
@@ -44,7 +44,7 @@ TEST(RunControlButtons, DoNothingBeforeAnyRun) {
   const DWORD start = GetTickCount();
   EndRunForExit();
   EXPECT_LT(GetTickCount() - start, 1000u);
-  EXPECT_EQ(workerThreadHandle, 0);
+  EXPECT_EQ(workerThreadHandle, nullptr);
   EXPECT_TRUE(plugin.Calls().empty());
   EXPECT_EQ(test_support::FindProcessWindow(GetCurrentProcessId(), "#32770", 0), nullptr);
 }
