@@ -44,8 +44,8 @@ const char* const kSystemLibraries[] = {
 bool IsSystemLibrary(const std::string& library) {
   std::string name = library;
   if (name.size() > 4 && lstrcmpiA(name.c_str() + name.size() - 4, ".dll") == 0) name.resize(name.size() - 4);
-  for (const char* library : kSystemLibraries) {
-    if (lstrcmpiA(name.c_str(), library) == 0) return true;
+  for (const char* systemLibrary : kSystemLibraries) {
+    if (lstrcmpiA(name.c_str(), systemLibrary) == 0) return true;
   }
   return false;
 }

@@ -38,10 +38,10 @@ void Report(const std::string& line) {
 }
 
 // The full path of the library that holds the entry.
-std::string LibraryOf(FARPROC entry) {
+std::string LibraryOf(const void* entry) {
   HMODULE module = nullptr;
   GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCSTR>(entry), &module);
+                     static_cast<LPCSTR>(entry), &module);
   char path[MAX_PATH] = {};
   GetModuleFileNameA(module, path, MAX_PATH);
   return path;
@@ -77,7 +77,7 @@ int RunChild(const std::string& mode) {
     SetCurrentDirectoryA(std::getenv("TARVO_RT_FOLDER"));
     rt::ResolveDllCommand("tarvo_cwd_probe.dll", "ProbeValue");
   } else if (mode == "system-library") {
-    Report(LibraryOf(rt::ResolveDllCommand("comdlg32", "GetFileTitleA")));
+    Report(LibraryOf(reinterpret_cast<const void*>(rt::ResolveDllCommand("comdlg32", "GetFileTitleA"))));
     return 0;
   } else if (mode == "worker-exception") {
     // An exception that a thread of the program lets escape.
@@ -304,7 +304,7 @@ TEST_F(UiThread, TheProgramsOwnLibraryComesFromBesideTheProgramFirstAndIsResolve
   const std::string system = SystemDirectory();
   ASSERT_TRUE(test_support::CopyFileTo(TARVO_PROBE_DLL, system + "\\tarvo_probe.dll"));
   auto probe = rt::DllCommand<int()>("tarvo_probe.dll", "ProbeValue");
-  EXPECT_EQ(LibraryOf(reinterpret_cast<FARPROC>(probe)), rt::GetProgramDirectory() + "\\tarvo_probe.dll");
+  EXPECT_EQ(LibraryOf(reinterpret_cast<const void*>(probe)), rt::GetProgramDirectory() + "\\tarvo_probe.dll");
   EXPECT_EQ(probe(), 4711);
   EXPECT_EQ(rt::DllCommand<int()>("tarvo_probe.dll", "ProbeValue"), probe);
 
@@ -312,7 +312,8 @@ TEST_F(UiThread, TheProgramsOwnLibraryComesFromBesideTheProgramFirstAndIsResolve
   const std::string inSystem = system + "\\tarvo_system_probe.dll";
   DeleteFileA((rt::GetProgramDirectory() + "\\tarvo_system_probe.dll").c_str());
   ASSERT_TRUE(test_support::CopyFileTo(TARVO_PROBE_DLL, inSystem));
-  const std::string systemProbe = LibraryOf(rt::ResolveDllCommand("tarvo_system_probe.dll", "ProbeValue"));
+  const std::string systemProbe =
+      LibraryOf(reinterpret_cast<const void*>(rt::ResolveDllCommand("tarvo_system_probe.dll", "ProbeValue")));
   EXPECT_EQ(lstrcmpiA(systemProbe.c_str(), inSystem.c_str()), 0) << systemProbe;
 
   auto cursorPosition = rt::DllCommand<BOOL WINAPI(POINT*)>("user32.dll", "GetCursorPos");
