@@ -1,7 +1,8 @@
-// Splits the rows of a screen-sized job among a few threads. Portable (std::thread).
+// Shares a screen-sized job among a few threads. Portable (std::thread).
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -29,6 +30,40 @@ void ForRowRanges(int rows, long long pixels, Work work) {
   }
   work(done, rows);
   for (std::thread& helper : helpers) helper.join();
+}
+
+// Calls work(i) for i = 0, 1, 2, ... below `count`, each index taken in turn by the next free one
+// of a few threads (at most one per processor and no more than eight, one of them the calling
+// thread), until work returns true for some index. Indices above the smallest such index are not
+// started; every index below it is finished. Returns that smallest index, or -1. `work` must not
+// throw.
+template <typename Work>
+int FirstInOrder(int count, Work work) {
+  constexpr unsigned kMaxThreads = 8;
+  const unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), kMaxThreads));
+  std::atomic<int> next{0};
+  std::atomic<int> first{count};
+  auto run = [&] {
+    for (;;) {
+      const int i = next.fetch_add(1);
+      if (i >= count || i > first.load()) return;
+      if (!work(i)) continue;
+      int seen = first.load();
+      while (i < seen && !first.compare_exchange_weak(seen, i)) {
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < threads; ++t) {
+    try {
+      helpers.emplace_back(run);
+    } catch (...) {
+      break;
+    }
+  }
+  run();
+  for (std::thread& helper : helpers) helper.join();
+  return first.load() < count ? first.load() : -1;
 }
 
 }  // namespace match

@@ -10,6 +10,7 @@
 #include "components/plugin/match/bmp.h"
 #include "components/plugin/match/dictionary.h"
 #include "components/plugin/match/picture_match.h"
+#include "components/plugin/match/picture_places.h"
 #include "components/plugin/match/text_match.h"
 #include "match_test_util.h"
 
@@ -119,37 +120,35 @@ TEST(ColourText, RequiredMatchesRoundsUpWithoutFloatingPointNoise) {
 
 // ---- Pictures ----
 
-// Straight pixel-by-pixel search with the same rules, to check the filtered one against.
-bool ReferenceFindPicture(const Image& screen, const Image& picture, match::Delta delta, double similarity,
-                          Found& out) {
-  const std::uint32_t corner = picture.At(0, 0);
-  bool transparent = picture.At(picture.width - 1, 0) == corner && picture.At(0, picture.height - 1) == corner &&
-                     picture.At(picture.width - 1, picture.height - 1) == corner;
-  int counted = 0;
-  for (auto p : picture.pixels) counted += p != corner;
-  if (counted == 0) transparent = false;
-  if (!transparent) counted = picture.width * picture.height;
-  const int required = match::RequiredMatches(similarity, counted);
-  for (int y = 0; y + picture.height <= screen.height; ++y) {
-    for (int x = 0; x + picture.width <= screen.width; ++x) {
-      int matches = 0;
-      for (int py = 0; py < picture.height; ++py) {
-        for (int px = 0; px < picture.width; ++px) {
-          const std::uint32_t want = picture.At(px, py);
-          if (transparent && want == corner) continue;
-          const std::uint32_t have = screen.At(x + px, y + py);
-          matches += std::abs(match::Red(have) - match::Red(want)) <= delta.r &&
-                     std::abs(match::Green(have) - match::Green(want)) <= delta.g &&
-                     std::abs(match::Blue(have) - match::Blue(want)) <= delta.b;
-        }
-      }
-      if (matches >= required) {
-        out = {x, y, picture.width, picture.height};
-        return true;
-      }
+// Every way of comparing places, each with the widest vectors the processor has and with SSE2.
+struct Way {
+  match::places::Compare compare;
+  match::places::Vectors vectors;
+  const char* name;
+};
+const Way kWays[] = {
+    {match::places::Compare::kAuto, match::places::Vectors::kBest, "auto"},
+    {match::places::Compare::kPixels, match::places::Vectors::kBest, "pixels"},
+    {match::places::Compare::kPixels, match::places::Vectors::kSse2, "pixels sse2"},
+    {match::places::Compare::kPlanes, match::places::Vectors::kBest, "planes"},
+    {match::places::Compare::kPlanes, match::places::Vectors::kSse2, "planes sse2"},
+};
+
+// Checks every way against the reference search on one case.
+void ExpectAsReference(const Image& screen, const Image& picture, match::Delta delta, double similarity,
+                       const std::string& label) {
+  Found want{};
+  const bool wanted = match_test::ReferenceFindPicture(screen, picture, delta, similarity, want);
+  for (const Way& way : kWays) {
+    Found got{};
+    const bool found =
+        match::places::FindPictureBy(match::ViewOf(screen), picture, delta, similarity, way.compare, way.vectors, got);
+    ASSERT_EQ(found, wanted) << label << ", " << way.name;
+    if (found) {
+      ASSERT_EQ(got.x, want.x) << label << ", " << way.name;
+      ASSERT_EQ(got.y, want.y) << label << ", " << way.name;
     }
   }
-  return false;
 }
 
 TEST(FindPicture, AgreesWithTheReferenceSearchOnRandomCases) {
@@ -167,13 +166,35 @@ TEST(FindPicture, AgreesWithTheReferenceSearchOnRandomCases) {
     }
     const match::Delta delta{static_cast<int>(random() % 4), static_cast<int>(random() % 4), 2};
     const double similarity = 0.5 + (random() % 6) * 0.1;
-    Found want{}, got{};
-    const bool wanted = ReferenceFindPicture(screen, picture, delta, similarity, want);
-    const bool found = match::FindPicture(match::ViewOf(screen), picture, delta, similarity, got);
-    ASSERT_EQ(found, wanted) << "round " << round;
-    if (found) {
-      ASSERT_EQ(got.x, want.x) << "round " << round;
-      ASSERT_EQ(got.y, want.y) << "round " << round;
+    ExpectAsReference(screen, picture, delta, similarity, "round " + std::to_string(round));
+  }
+}
+
+// Pictures cut from noise of a few colours (and of many), wider than one vector of plane bits,
+// sought at exactly the similarity that their copy on the screen reaches, and a pixel above it.
+TEST(FindPicture, AgreesWithTheReferenceSearchOnFewColourNoiseAndLargePictures) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 24; ++round) {
+    const int colours = round % 6 == 5 ? 200 : 2 + round % 4;
+    const int sw = 150 + random() % 60, sh = 30 + random() % 20;
+    const int pw = round % 3 == 0 ? 130 + random() % 20 : 1 + random() % 70;
+    const int ph = 1 + random() % 20;
+    Image screen = Filled(sw, sh, 0);
+    for (auto& p : screen.pixels) p = (random() % colours) * 0x010305 + (random() % 2) * 0x030303;
+    const int px = random() % (sw - pw + 1), py = random() % (sh - ph + 1);
+    Image picture = Filled(pw, ph, 0);
+    for (int y = 0; y < ph; ++y)
+      for (int x = 0; x < pw; ++x) picture.pixels[y * pw + x] = screen.At(px + x, py + y) & 0xFCFCFC;
+    if (round % 4 == 1) {  // transparent corners
+      for (int i : {0, pw - 1, (ph - 1) * pw, ph * pw - 1}) picture.pixels[i] = 0xFF00FF;
+    }
+    for (int i = 0; i < pw * ph / 5; ++i) picture.pixels[random() % (pw * ph)] ^= 0x400000;
+    int counted = 0;
+    const int matches = match_test::ReferenceMatches(screen, picture, {3, 3, 3}, px, py, counted);
+    for (int required : {matches, matches + 1}) {
+      ExpectAsReference(screen, picture, {3, 3, 3}, 1.0 * required / counted,
+                        "round " + std::to_string(round) + ", " + std::to_string(required) + " of " +
+                            std::to_string(counted));
     }
   }
 }
