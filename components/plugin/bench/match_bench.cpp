@@ -1,16 +1,32 @@
-// Picture and text search on a 1920 x 1080 desktop-like screen, with OpenCV's matchTemplate on the
-// same images as the baseline. Medians come from the repetitions.
+// Picture and text search on 1920 x 1080 screens, with OpenCV's matchTemplate (TM_SQDIFF, its own
+// threads) on the same images, in the same run, as the baseline: each picture case reports its
+// median time (ours_ms), OpenCV's (opencv_ms) and ours / OpenCV (ratio). The Windows build of this
+// benchmark has no OpenCV and reports ours alone.
 //
+// Desktop cases: the search's everyday work, where the colour filter gives up nearly every place.
 // The screen: a wallpaper gradient, windows with white client areas full of dark text-like
 // strokes, grey title bars and buttons, and a taskbar with coloured icons. The picture: a 32 x 32
 // icon (a shaded disc with a dark outline and a white mark, magenta corners) searched with delta
 // 050505 and similarity 0.8, as the program's bitmap steps do. The text: four 12 x 16 characters
 // in black, searched exactly, as the program's text steps do.
+//
+// Hard cases: screens where the picture's colours are everywhere, so that the filter gives up
+// nothing and every place is compared: noise of two, four or eight colours with pictures of the
+// same colours up to 256 x 256; noise of two colours whose places match 77 % of a picture's pixels,
+// just short of the 80 % sought, so that places fail late (the worst case of comparing by planes);
+// and photo-like fields (a smooth colour field with fine noise, a picture cut from another field;
+// and a flat field whose noise makes every place match some 70 % of the picture, the worst case for
+// pictures of many colours).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "components/plugin/match/dictionary.h"
 #include "components/plugin/match/picture_match.h"
@@ -114,20 +130,6 @@ const Scene& TheScene() {
   return scene;
 }
 
-void FindPicture(benchmark::State& state, bool present) {
-  const Scene& s = TheScene();
-  const Image& screen = present ? s.withIcon : s.screen;
-  for (auto _ : state) {
-    match::Found found;
-    const bool ok = match::FindPicture(match::ViewOf(screen), s.icon, {5, 5, 5}, 0.8, found);
-    if (ok != present) state.SkipWithError("wrong result");
-    benchmark::DoNotOptimize(found);
-  }
-}
-BENCHMARK_CAPTURE(FindPicture, absent, false)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(FindPicture, present_bottom_right, true)
-    ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-
 void FindString(benchmark::State& state, bool present) {
   const Scene& s = TheScene();
   const Image& screen = present ? s.withText : s.screen;
@@ -145,6 +147,18 @@ BENCHMARK_CAPTURE(FindString, four_characters_absent, false)
 BENCHMARK_CAPTURE(FindString, four_characters_present, true)
     ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> times) {
+  if (times.empty()) return 0;
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
 #ifdef TARVO_HAVE_OPENCV
 cv::Mat ToMat(const Image& image) {
   cv::Mat mat(image.height, image.width, CV_8UC3);
@@ -156,30 +170,142 @@ cv::Mat ToMat(const Image& image) {
   return mat;
 }
 
-// The baseline: squared differences at every place and the best one (OpenCV's own threads, or one).
-void OpenCvMatchTemplate(benchmark::State& state, bool present, int threads) {
-  const Scene& s = TheScene();
-  const cv::Mat screen = ToMat(present ? s.withIcon : s.screen);
-  const cv::Mat icon = ToMat(s.icon);
-  const int before = cv::getNumThreads();
-  if (threads > 0) cv::setNumThreads(threads);
+// The baseline's median time on the same images: squared differences at every place and the best
+// one, with OpenCV's own threads.
+double OpenCvMs(const Image& screen, const Image& picture) {
+  const cv::Mat s = ToMat(screen), p = ToMat(picture);
   cv::Mat result;
-  for (auto _ : state) {
-    cv::matchTemplate(screen, icon, result, cv::TM_SQDIFF);
+  std::vector<double> times;
+  for (int i = 0; i < 3; ++i) {
+    const auto start = Clock::now();
+    cv::matchTemplate(s, p, result, cv::TM_SQDIFF);
     double best;
     cv::Point where;
     cv::minMaxLoc(result, &best, nullptr, &where, nullptr);
     benchmark::DoNotOptimize(where);
+    times.push_back(MsSince(start));
   }
-  cv::setNumThreads(before);
+  return Median(times);
 }
-BENCHMARK_CAPTURE(OpenCvMatchTemplate, absent, false, 0)
-    ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(OpenCvMatchTemplate, present_bottom_right, true, 0)
-    ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(OpenCvMatchTemplate, absent_one_thread, false, 1)
-    ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 #endif
+
+// FindPicture with delta 050505 and similarity 0.8, as the program's bitmap steps search; `at` is
+// where it must find the picture, or null when it must find nothing.
+void TimePicture(benchmark::State& state, const Image& screen, const Image& picture, const match::Found* at) {
+  std::vector<double> times;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    match::Found found;
+    const bool ok = match::FindPicture(match::ViewOf(screen), picture, {5, 5, 5}, 0.8, found);
+    times.push_back(MsSince(start));
+    if (ok != (at != nullptr) || (ok && (found.x != at->x || found.y != at->y))) state.SkipWithError("wrong result");
+  }
+  state.counters["ours_ms"] = Median(times);
+#ifdef TARVO_HAVE_OPENCV
+  state.counters["opencv_ms"] = OpenCvMs(screen, picture);
+  state.counters["ratio"] = state.counters["ours_ms"] / state.counters["opencv_ms"];
+#endif
+}
+
+void DesktopPicture(benchmark::State& state, bool present) {
+  const Scene& s = TheScene();
+  const match::Found at{kWidth - 32 - 60, kHeight - 36, 32, 32};
+  TimePicture(state, present ? s.withIcon : s.screen, s.icon, present ? &at : nullptr);
+}
+BENCHMARK_CAPTURE(DesktopPicture, icon_absent, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK_CAPTURE(DesktopPicture, icon_present_bottom_right, true)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// ---- Hard cases ----
+
+enum class Kind {
+  kBlackWhite,  // black or white, evenly
+  kGrey4,       // four grey levels
+  kPalette8,    // eight colours
+  kBiased,      // black 86.8 % of the time, else white: two such pixels agree 77 % of the time
+  kPhoto,       // a smooth colour field with fine noise
+  kFlat,        // grey with noise of +-3 in red and +-4 in green and blue: two such pixels are within
+                // the delta of each other 70 % of the time
+};
+
+std::uint32_t Rgb(int r, int g, int b) {
+  auto c = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); };
+  return c(r) << 16 | c(g) << 8 | c(b);
+}
+
+Image Noise(Kind kind, int width, int height, unsigned seed) {
+  Image image = match_test::Filled(width, height, 0);
+  std::mt19937 random(seed);
+  const std::uint32_t palette[] = {0x000000, 0xFFFFFF, 0x555555, 0xAAAAAA, 0xFF0000, 0x00C000, 0x0000FF, 0xE0E000};
+  const double phase = seed % 97;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t& p = image.pixels[static_cast<std::size_t>(y) * width + x];
+      switch (kind) {
+        case Kind::kBlackWhite: p = palette[random() % 2]; break;
+        case Kind::kGrey4: p = (random() % 4) * 0x555555; break;
+        case Kind::kPalette8: p = palette[random() % 8]; break;
+        case Kind::kBiased: p = random() % 1000 < 868 ? 0x000000 : 0xFFFFFF; break;
+        case Kind::kPhoto: {
+          const int n = static_cast<int>(random() % 5) - 2;
+          p = Rgb(128 + static_cast<int>(100 * std::sin(x / 97.0 + phase) * std::cos(y / 131.0)) + n,
+                  128 + static_cast<int>(90 * std::cos(x / 153.0 - phase) * std::sin(y / 71.0 + 1)) - n,
+                  128 + static_cast<int>(80 * std::sin((x + y) / 111.0 + phase)) + n);
+          break;
+        }
+        case Kind::kFlat:
+          p = Rgb(128 + static_cast<int>(random() % 7) - 3, 128 + static_cast<int>(random() % 9) - 4,
+                  128 + static_cast<int>(random() % 9) - 4);
+          break;
+      }
+    }
+  }
+  return image;
+}
+
+const Image& NoiseScreen(Kind kind) {
+  static std::map<Kind, Image> screens;
+  auto it = screens.find(kind);
+  if (it == screens.end()) it = screens.emplace(kind, Noise(kind, kWidth, kHeight, 1000 + static_cast<int>(kind))).first;
+  return it->second;
+}
+
+// A picture of the screen's kind that is not on it (for a photo-like screen: cut from another
+// field), or pasted at the last place, bottom right.
+void HardPicture(benchmark::State& state, Kind kind, int side, bool present) {
+  const Image field = Noise(kind, side + 8, side + 8, 7 + side);
+  Image picture = match_test::Filled(side, side, 0);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) picture.pixels[static_cast<std::size_t>(y) * side + x] = field.At(x + 3, y + 5);
+  // Every pixel counts: no transparent corner colour (which would leave a biased picture's few
+  // white pixels alone to count).
+  if (picture.At(side - 1, 0) == picture.At(0, 0)) picture.pixels[side - 1] = picture.At(0, 0) == 0 ? 0xFFFFFF : 0;
+  if (!present) {
+    TimePicture(state, NoiseScreen(kind), picture, nullptr);
+    return;
+  }
+  Image screen = NoiseScreen(kind);
+  match_test::Paste(screen, picture, kWidth - side, kHeight - side);
+  const match::Found at{kWidth - side, kHeight - side, side, side};
+  TimePicture(state, screen, picture, &at);
+}
+
+#define HARD_CASE(name, kind, side, present) \
+  BENCHMARK_CAPTURE(HardPicture, name, kind, side, present)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)
+HARD_CASE(black_white_32_absent, Kind::kBlackWhite, 32, false);
+HARD_CASE(black_white_32_present_bottom_right, Kind::kBlackWhite, 32, true);
+HARD_CASE(grey4_48_absent, Kind::kGrey4, 48, false);
+HARD_CASE(black_white_128_absent, Kind::kBlackWhite, 128, false);
+HARD_CASE(black_white_200_absent, Kind::kBlackWhite, 200, false);
+HARD_CASE(black_white_256_absent, Kind::kBlackWhite, 256, false);
+HARD_CASE(palette8_64_absent, Kind::kPalette8, 64, false);
+HARD_CASE(palette8_256_absent, Kind::kPalette8, 256, false);
+HARD_CASE(biased_128_absent, Kind::kBiased, 128, false);
+HARD_CASE(biased_256_absent, Kind::kBiased, 256, false);
+HARD_CASE(photo_64_absent, Kind::kPhoto, 64, false);
+HARD_CASE(photo_256_absent, Kind::kPhoto, 256, false);
+HARD_CASE(flat_noise_64_absent, Kind::kFlat, 64, false);
+HARD_CASE(flat_noise_128_absent, Kind::kFlat, 128, false);
 
 }  // namespace
 

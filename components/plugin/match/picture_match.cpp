@@ -300,7 +300,7 @@ bool FindPictureBy(const ImageView& screen, const Image& picture, Delta delta, d
   std::unique_ptr<Places> places;
   if (compare == Compare::kPlanes ||
       (compare == Compare::kAuto && work >= kThreadedWork &&
-       work >= screenPixels * DistinctColours(pixels, kMaxPlaneColours))) {
+       work >= screenPixels * std::max(1, PlanesNeeded(pixels, delta)))) {
     places = ByPlanes(search, vectors);
   }
   if (places == nullptr) places = ByPixels(search, vectors);
@@ -309,7 +309,9 @@ bool FindPictureBy(const ImageView& screen, const Image& picture, Delta delta, d
     const std::uint8_t* row = passing.data() + static_cast<std::size_t>(y / kBlock) * placeBlocksWide;
     for (int bx = 0; bx < placeBlocksWide; ++bx) {
       if (!row[bx]) continue;
-      const int x = places->First(y, bx * kBlock, std::min(lastX + 1, bx * kBlock + kBlock));
+      const int first = bx;  // a run of passing blocks
+      while (bx + 1 < placeBlocksWide && row[bx + 1]) ++bx;
+      const int x = places->First(y, first * kBlock, std::min(lastX + 1, (bx + 1) * kBlock));
       if (x >= 0) return x;
     }
     return -1;

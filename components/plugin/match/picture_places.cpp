@@ -150,90 +150,177 @@ class PixelPlaces final : public Places {
 // ---- By planes ----
 
 #if TARVO_PLACES_VECTORS
-// Plane bits: bit x of a row is bit x % 8 of its byte x / 8. A picture row is compared in chunks of
-// 64 (AVX2) or 128 (SSE2) columns; a chunk's term for one colour says where that colour's plane
-// row lies and which of the chunk's columns have that colour.
-struct Term {
-  std::int32_t offset;  // from the place's byte: plane, picture row and chunk
-  std::uint64_t mask[2];
-};
+// A plane holds a bit for each screen pixel: set when the pixel is within a delta of a colour. Its
+// bit x of a row is bit x % 8 of the row's byte x / 8. Two kinds of planes:
+//  - colour planes, for a picture of few colours: one per colour, with the search's delta; a
+//    picture pixel matches where its colour's plane has the bit set.
+//  - channel planes, for a picture of many colours but few values in each channel (a flat field
+//    with noise): one per (channel, value), with the delta of that channel alone; a picture pixel
+//    matches where the planes of its red, green and blue values all have the bit set.
+// A group of G neighbouring places (G = 256 with AVX2, 128 with SSE2; the first place's x a
+// multiple of 8) is compared at once: for each counted picture pixel, the G bits that say whether
+// it matches at each of the G places are added to G counters held bit-sliced (digit j of every
+// place's count in one vector). The adding is a carry-save tree over 32 pixels at a time whose
+// last carry ripples into the higher digits, so that the digits are always the exact counts.
 
-struct Program {
-  std::vector<Term> terms;
-  std::vector<int> groupEnds;  // a group: the terms of one chunk, one past its last term
-  struct Step {
-    int groupEnd;  // a picture row: one past its last group
-    int need;      // matches a place needs after this row not to have failed too often
-  };
-  std::vector<Step> steps;
-};
+using Lanes2 = unsigned long long __attribute__((vector_size(16)));
+using Lanes4 = unsigned long long __attribute__((vector_size(32)));
 
-// Bits set in each byte.
-inline __m128i ByteCountsSse2(__m128i v) {
-  const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0F);
-  v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi16(v, 1), m1));
-  v = _mm_add_epi8(_mm_and_si128(v, m2), _mm_and_si128(_mm_srli_epi16(v, 2), m2));
-  return _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi16(v, 4)), m4);
+#define TARVO_INLINE inline __attribute__((always_inline))
+
+// Where a counted picture pixel's bits in one plane start, for a group of places: (byte offset from
+// the group's first byte) x 8 + the bit within the byte. A pixel has one such input for a colour
+// plane, three for channel planes.
+using PlaneInput = std::int32_t;
+
+constexpr int kMaxDigits = 32;
+
+template <typename V>
+TARVO_INLINE void Window(V& out, const std::uint8_t* base, PlaneInput input) {
+  const std::uint8_t* at = base + (input >> 3);
+  const int shift = input & 7;
+  V lo, hi;
+  std::memcpy(&lo, at, sizeof lo);
+  std::memcpy(&hi, at + 8, sizeof hi);
+  out = (lo >> shift) | ((hi << 1) << (63 - shift));
 }
 
-// Whether the place whose first plane byte is `base`, `shift` bits in, matches.
-bool PlaneMatchesSse2(const std::uint8_t* base, int shift, const Program& program) {
-  const __m128i right = _mm_cvtsi32_si128(shift);
-  const __m128i left = _mm_cvtsi32_si128(64 - shift);
-  const __m128i zero = _mm_setzero_si128();
-  __m128i total = zero;
-  std::size_t term = 0, group = 0;
-  for (const Program::Step& step : program.steps) {
-    for (; group < static_cast<std::size_t>(step.groupEnd); ++group) {
-      __m128i bits = zero;
-      for (; term < static_cast<std::size_t>(program.groupEnds[group]); ++term) {
-        const Term& t = program.terms[term];
-        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + t.offset));
-        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + t.offset + 8));
-        const __m128i window = _mm_or_si128(_mm_srl_epi64(lo, right), _mm_sll_epi64(hi, left));
-        bits = _mm_or_si128(bits, _mm_and_si128(window, _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.mask))));
-      }
-      total = _mm_add_epi64(total, _mm_sad_epu8(ByteCountsSse2(bits), zero));
-    }
-    if (_mm_cvtsi128_si32(_mm_add_epi64(total, _mm_srli_si128(total, 8))) < step.need) return false;
+// Whether a picture pixel (its K inputs) matches at each place of the group.
+template <typename V, int K>
+TARVO_INLINE void Matching(V& out, const std::uint8_t* base, const PlaneInput* in) {
+  Window(out, base, in[0]);
+  for (int k = 1; k < K; ++k) {
+    V more;
+    Window(more, base, in[k]);
+    out &= more;
   }
-  return true;
 }
 
-// Places x .. x + 3, whose first plane byte is `base` (that of x), `shift` bits in: a bit for each
-// valid place that matches.
-TARVO_AVX2 unsigned PlaneLanesAvx2(const std::uint8_t* base, int shift, const Program& program, unsigned valid) {
-  const __m256i right = _mm256_add_epi64(_mm256_set1_epi64x(shift), _mm256_setr_epi64x(0, 1, 2, 3));
-  const __m256i left = _mm256_sub_epi64(_mm256_set1_epi64x(64), right);
-  const __m256i low = _mm256_set1_epi8(0x0F);
-  const __m256i table = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,  //
-                                         0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
-  const __m256i zero = _mm256_setzero_si256();
-  __m256i total = zero;
-  unsigned dead = 0;
-  std::size_t term = 0, group = 0;
-  for (const Program::Step& step : program.steps) {
-    for (; group < static_cast<std::size_t>(step.groupEnd); ++group) {
-      __m256i bits = zero;
-      for (; term < static_cast<std::size_t>(program.groupEnds[group]); ++term) {
-        const Term& t = program.terms[term];
-        const __m256i lo = _mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + t.offset)));
-        const __m256i hi =
-            _mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + t.offset + 8)));
-        const __m256i window = _mm256_or_si256(_mm256_srlv_epi64(lo, right), _mm256_sllv_epi64(hi, left));
-        const __m256i mask = _mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t.mask)));
-        bits = _mm256_or_si256(bits, _mm256_and_si256(window, mask));
-      }
-      const __m256i counts =
-          _mm256_add_epi8(_mm256_shuffle_epi8(table, _mm256_and_si256(bits, low)),
-                          _mm256_shuffle_epi8(table, _mm256_and_si256(_mm256_srli_epi16(bits, 4), low)));
-      total = _mm256_add_epi64(total, _mm256_sad_epu8(counts, zero));
-    }
-    dead = static_cast<unsigned>(
-        _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(_mm256_set1_epi64x(step.need), total))));
-    if (((dead | ~valid) & 0xF) == 0xF) return 0;
+// a + b + c = 2 high + low, a bit a place.
+template <typename V>
+TARVO_INLINE void Csa(V& high, V& low, const V& a, const V& b, const V& c) {
+  const V u = a ^ b;
+  high = (a & b) | (u & c);
+  low = u ^ c;
+}
+
+// Places whose count (digits[0 .. count)) is at least `wanted`.
+template <typename V>
+TARVO_INLINE void AtLeast(V& out, const V* digits, int count, long long wanted) {
+  const V none = {};
+  if (wanted <= 0) {
+    out = ~none;
+    return;
   }
-  return ~dead & valid & 0xF;
+  if (wanted >= (1LL << count)) {
+    out = none;
+    return;
+  }
+  V greater = none, equal = ~none;
+  for (int j = count - 1; j >= 0; --j) {
+    if ((wanted >> j) & 1) {
+      equal &= digits[j];
+    } else {
+      greater |= equal & digits[j];
+      equal &= ~digits[j];
+    }
+  }
+  out = greater | equal;
+}
+
+template <typename V>
+TARVO_INLINE bool AnySet(const V& v) {
+  std::uint64_t words[sizeof(V) / 8];
+  std::memcpy(words, &v, sizeof v);
+  std::uint64_t any = 0;
+  for (std::uint64_t w : words) any |= w;
+  return any != 0;
+}
+
+// Adds the plane bits of 16 pixels to the counts' lowest four digits; the carry out of them, worth
+// 16, comes back in `sixteens`.
+template <typename V, int K>
+TARVO_INLINE void AddSixteen(V* digits, V& sixteens, const std::uint8_t* base, const PlaneInput* in) {
+  V w[16], twosA, twosB, foursA, foursB, eightsA, eightsB;
+  for (int k = 0; k < 16; ++k) Matching<V, K>(w[k], base, in + k * K);
+  Csa(twosA, digits[0], digits[0], w[0], w[1]);
+  Csa(twosB, digits[0], digits[0], w[2], w[3]);
+  Csa(foursA, digits[1], digits[1], twosA, twosB);
+  Csa(twosA, digits[0], digits[0], w[4], w[5]);
+  Csa(twosB, digits[0], digits[0], w[6], w[7]);
+  Csa(foursB, digits[1], digits[1], twosA, twosB);
+  Csa(eightsA, digits[2], digits[2], foursA, foursB);
+  Csa(twosA, digits[0], digits[0], w[8], w[9]);
+  Csa(twosB, digits[0], digits[0], w[10], w[11]);
+  Csa(foursA, digits[1], digits[1], twosA, twosB);
+  Csa(twosA, digits[0], digits[0], w[12], w[13]);
+  Csa(twosB, digits[0], digits[0], w[14], w[15]);
+  Csa(foursB, digits[1], digits[1], twosA, twosB);
+  Csa(eightsB, digits[2], digits[2], foursA, foursB);
+  Csa(sixteens, digits[3], digits[3], eightsA, eightsB);
+}
+
+// The places of a group that match, as G bits in `found`; false when none does. `valid` marks the
+// places to consider. `inputs` holds the pixels in comparing order, K inputs each; `required`
+// matches are needed.
+template <typename V, int K>
+TARVO_INLINE bool PlaneGroup(const std::uint8_t* base, const std::vector<PlaneInput>& inputs, int digitCount,
+                             int required, const V& valid, std::uint64_t* found) {
+  const V none = {};
+  V digits[kMaxDigits];
+  for (int j = 0; j < digitCount; ++j) digits[j] = none;
+  const int n = static_cast<int>(inputs.size()) / K;
+  const PlaneInput* in = inputs.data();
+  V alive = valid;
+  int i = 0;
+  // Blocks of 32 pixels while the counts have room for the tree's five digits.
+  if (digitCount > 5) {
+    for (int block = 0; i + 32 <= n; i += 32, ++block) {
+      V sixteensA, sixteensB, carry;
+      AddSixteen<V, K>(digits, sixteensA, base, in + i * K);
+      AddSixteen<V, K>(digits, sixteensB, base, in + (i + 16) * K);
+      Csa(carry, digits[4], digits[4], sixteensA, sixteensB);
+      for (int j = 5; j < digitCount; ++j) {
+        const V next = digits[j] & carry;
+        digits[j] ^= carry;
+        carry = next;
+      }
+      if (block % 2 == 1) {  // give up when no place can still reach the count
+        AtLeast(alive, digits, digitCount, static_cast<long long>(required) - (n - i - 32));
+        alive &= valid;
+        if (!AnySet(alive)) return false;
+      }
+    }
+  }
+  for (; i < n; ++i) {  // the rest one by one
+    V carry;
+    Matching<V, K>(carry, base, in + i * K);
+    for (int j = 0; j < digitCount; ++j) {
+      const V next = digits[j] & carry;
+      digits[j] ^= carry;
+      carry = next;
+    }
+  }
+  AtLeast(alive, digits, digitCount, required);
+  alive &= valid;
+  std::memcpy(found, &alive, sizeof alive);
+  return AnySet(alive);
+}
+
+template <int K>
+bool PlaneGroupSse2(const std::uint8_t* base, const std::vector<PlaneInput>& inputs, int digitCount, int required,
+                    const std::uint64_t* valid, std::uint64_t* found) {
+  Lanes2 lanes;
+  std::memcpy(&lanes, valid, sizeof lanes);
+  return PlaneGroup<Lanes2, K>(base, inputs, digitCount, required, lanes, found);
+}
+
+template <int K>
+TARVO_AVX2 bool PlaneGroupAvx2(const std::uint8_t* base, const std::vector<PlaneInput>& inputs, int digitCount,
+                               int required, const std::uint64_t* valid, std::uint64_t* found) {
+  Lanes4 lanes;
+  std::memcpy(&lanes, valid, sizeof lanes);
+  return PlaneGroup<Lanes4, K>(base, inputs, digitCount, required, lanes, found);
 }
 
 // Bits of four pixels within the delta of `want`.
@@ -258,37 +345,97 @@ std::vector<int> SpreadRows(int height) {
   return order;
 }
 
+// What a plane holds: the screen pixels within `delta` (a pixel-shaped word, as DeltaWord) of `want`.
+struct PlaneSpec {
+  std::uint32_t want;
+  std::uint32_t delta;
+};
+
+// The planes for a picture, and which of them each counted pixel needs (`windows` each, in the
+// pixels' order).
+struct PlaneLayout {
+  std::vector<PlaneSpec> specs;
+  int windows = 0;
+  std::vector<int> planeOf;
+};
+
+constexpr int kChannelShift[3] = {16, 8, 0};  // red, green, blue
+
+// Colour planes when the picture has few colours, else channel planes when its channels have few
+// values; false when neither fits.
+bool LayOut(const std::vector<CountedPixel>& pixels, Delta delta, PlaneLayout& layout) {
+  std::vector<std::uint32_t> colours;
+  colours.reserve(pixels.size());
+  for (const CountedPixel& p : pixels) colours.push_back(p.colour);
+  std::sort(colours.begin(), colours.end());
+  colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+  if (static_cast<int>(colours.size()) <= kMaxPlaneColours) {
+    layout.windows = 1;
+    for (std::uint32_t c : colours) layout.specs.push_back({c, DeltaWord(delta)});
+    for (const CountedPixel& p : pixels) {
+      layout.planeOf.push_back(
+          static_cast<int>(std::lower_bound(colours.begin(), colours.end(), p.colour) - colours.begin()));
+    }
+    return true;
+  }
+  const int deltas[3] = {delta.r, delta.g, delta.b};
+  std::vector<int> plane(3 * 256, -1);  // per channel and value
+  for (const CountedPixel& p : pixels) {
+    for (int ch = 0; ch < 3; ++ch) {
+      const std::uint32_t value = (p.colour >> kChannelShift[ch]) & 0xFF;
+      int& index = plane[ch * 256 + value];
+      if (index >= 0) continue;
+      if (static_cast<int>(layout.specs.size()) == kMaxChannelPlanes) return false;
+      index = static_cast<int>(layout.specs.size());
+      const std::uint32_t others = ~(0xFFu << kChannelShift[ch]);  // every other byte's delta is 255
+      layout.specs.push_back({value << kChannelShift[ch],
+                              others | static_cast<std::uint32_t>(deltas[ch]) << kChannelShift[ch]});
+    }
+  }
+  layout.windows = 3;
+  for (const CountedPixel& p : pixels) {
+    for (int ch = 0; ch < 3; ++ch) layout.planeOf.push_back(plane[ch * 256 + ((p.colour >> kChannelShift[ch]) & 0xFF)]);
+  }
+  return true;
+}
+
 class PlanePlaces final : public Places {
  public:
-  PlanePlaces(const Search& search, std::vector<std::uint32_t> colours, bool avx2)
-      : colours_(std::move(colours)), avx2_(avx2), width_(search.screen.width), height_(search.screen.height),
-        rowBytes_((search.screen.width + 7) / 8 + 32), planeBytes_(rowBytes_ * search.screen.height) {
+  PlanePlaces(const Search& search, PlaneLayout layout, bool avx2)
+      : layout_(std::move(layout)), avx2_(avx2), group_(avx2 ? 256 : 128), width_(search.screen.width),
+        height_(search.screen.height), rowBytes_((search.screen.width + 7) / 8 + 48),
+        planeBytes_(rowBytes_ * search.screen.height), required_(search.required) {
     BuildPlanes(search);
-    BuildProgram(search, avx2 ? 64 : 128);
+    BuildInputs(search);
   }
 
   int First(int y, int x0, int x1) const override {
     const std::uint8_t* row = planes_.data() + static_cast<std::size_t>(y) * rowBytes_;
-    if (avx2_) {
-      for (int x = x0; x < x1; x += 4) {
-        const unsigned valid = x1 - x >= 4 ? 0xFu : (1u << (x1 - x)) - 1;
-        const unsigned found = PlaneLanesAvx2(row + (x >> 3), x & 7, program_, valid);
-        if (found != 0) return x + __builtin_ctz(found);
+    for (int x = x0; x < x1; x += group_) {  // x0 is a multiple of 8
+      std::uint64_t valid[4] = {0, 0, 0, 0}, found[4] = {0, 0, 0, 0};
+      const int places = std::min(group_, x1 - x);
+      for (int k = 0; k < places / 64; ++k) valid[k] = ~std::uint64_t{0};
+      if (places % 64 != 0) valid[places / 64] = (std::uint64_t{1} << (places % 64)) - 1;
+      const std::uint8_t* base = row + x / 8;
+      const bool any =
+          layout_.windows == 1
+              ? (avx2_ ? PlaneGroupAvx2<1>(base, inputs_, digits_, required_, valid, found)
+                       : PlaneGroupSse2<1>(base, inputs_, digits_, required_, valid, found))
+              : (avx2_ ? PlaneGroupAvx2<3>(base, inputs_, digits_, required_, valid, found)
+                       : PlaneGroupSse2<3>(base, inputs_, digits_, required_, valid, found));
+      if (!any) continue;
+      for (int k = 0; k < 4; ++k) {
+        if (found[k] != 0) return x + 64 * k + __builtin_ctzll(found[k]);
       }
-      return -1;
-    }
-    for (int x = x0; x < x1; ++x) {
-      if (PlaneMatchesSse2(row + (x >> 3), x & 7, program_)) return x;
     }
     return -1;
   }
 
  private:
   void BuildPlanes(const Search& search) {
-    const int colours = static_cast<int>(colours_.size());
-    planes_.assign(static_cast<std::size_t>(planeBytes_) * colours, 0);
-    const __m128i delta = _mm_set1_epi32(static_cast<int>(DeltaWord(search.delta)));
-    ForRowRanges(height_, static_cast<long long>(width_) * height_ * colours, [&](int firstRow, int endRow) {
+    const int planes = static_cast<int>(layout_.specs.size());
+    planes_.assign(static_cast<std::size_t>(planeBytes_) * planes, 0);
+    ForRowRanges(height_, static_cast<long long>(width_) * height_ * planes, [&](int firstRow, int endRow) {
       for (int y = firstRow; y < endRow; ++y) {
         const std::uint32_t* pixels = search.screen.Row(y);
         std::uint8_t* row = planes_.data() + static_cast<std::size_t>(y) * rowBytes_;
@@ -296,16 +443,17 @@ class PlanePlaces final : public Places {
         for (; x + 8 <= width_; x += 8) {
           const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
           const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 4));
-          for (int c = 0; c < colours; ++c) {
-            const __m128i want = _mm_set1_epi32(static_cast<int>(colours_[c]));
-            row[static_cast<std::size_t>(c) * planeBytes_ + x / 8] =
+          for (int p = 0; p < planes; ++p) {
+            const __m128i want = _mm_set1_epi32(static_cast<int>(layout_.specs[p].want));
+            const __m128i delta = _mm_set1_epi32(static_cast<int>(layout_.specs[p].delta));
+            row[static_cast<std::size_t>(p) * planeBytes_ + x / 8] =
                 static_cast<std::uint8_t>(WithinSse2(a, want, delta) | WithinSse2(b, want, delta) << 4);
           }
         }
         for (; x < width_; ++x) {
-          for (int c = 0; c < colours; ++c) {
-            if (Accepts(pixels[x], colours_[c], search.delta)) {
-              row[static_cast<std::size_t>(c) * planeBytes_ + x / 8] |= static_cast<std::uint8_t>(1 << (x % 8));
+          for (int p = 0; p < planes; ++p) {
+            if (Within(pixels[x], layout_.specs[p])) {
+              row[static_cast<std::size_t>(p) * planeBytes_ + x / 8] |= static_cast<std::uint8_t>(1 << (x % 8));
             }
           }
         }
@@ -313,59 +461,56 @@ class PlanePlaces final : public Places {
     });
   }
 
-  void BuildProgram(const Search& search, int chunkBits) {
-    const int colours = static_cast<int>(colours_.size());
-    const int words = (search.pictureWidth + 63) / 64;
-    const int chunkWords = chunkBits / 64;
-    // Per picture row and colour, the columns of that colour.
-    std::vector<std::uint64_t> masks(static_cast<std::size_t>(search.pictureHeight) * colours * words, 0);
-    std::vector<int> rowCounts(search.pictureHeight, 0);
-    for (const CountedPixel& p : *search.pixels) {
-      const int c = static_cast<int>(std::lower_bound(colours_.begin(), colours_.end(), p.colour) - colours_.begin());
-      masks[(static_cast<std::size_t>(p.y) * colours + c) * words + p.x / 64] |= std::uint64_t{1} << (p.x % 64);
-      ++rowCounts[p.y];
+  static bool Within(std::uint32_t pixel, const PlaneSpec& spec) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int have = (pixel >> shift) & 0xFF, want = (spec.want >> shift) & 0xFF, delta = (spec.delta >> shift) & 0xFF;
+      if (have - want > delta || want - have > delta) return false;
     }
-    const int allowedMisses = static_cast<int>(search.pixels->size()) - search.required;
-    int counted = 0;
-    for (int r : SpreadRows(search.pictureHeight)) {
-      if (rowCounts[r] == 0) continue;
-      for (int k = 0; k * chunkWords < words; ++k) {
-        const std::size_t before = program_.terms.size();
-        for (int c = 0; c < colours; ++c) {
-          const std::uint64_t* m = &masks[(static_cast<std::size_t>(r) * colours + c) * words + k * chunkWords];
-          const std::uint64_t m0 = m[0];
-          const std::uint64_t m1 = chunkWords == 2 && k * 2 + 1 < words ? m[1] : 0;
-          if ((m0 | m1) == 0) continue;
-          program_.terms.push_back({c * planeBytes_ + r * rowBytes_ + k * chunkBits / 8, {m0, m1}});
-        }
-        if (program_.terms.size() > before) program_.groupEnds.push_back(static_cast<int>(program_.terms.size()));
-      }
-      counted += rowCounts[r];
-      program_.steps.push_back({static_cast<int>(program_.groupEnds.size()), counted - allowedMisses});
-    }
+    return true;
   }
 
-  std::vector<std::uint32_t> colours_;  // sorted
+  // The counted pixels' inputs row by row, the rows in spread order.
+  void BuildInputs(const Search& search) {
+    const std::vector<CountedPixel>& pixels = *search.pixels;
+    std::vector<std::vector<int>> rows(search.pictureHeight);  // pixel indices
+    for (std::size_t i = 0; i < pixels.size(); ++i) rows[pixels[i].y].push_back(static_cast<int>(i));
+    for (int r : SpreadRows(search.pictureHeight)) {
+      std::sort(rows[r].begin(), rows[r].end(), [&](int a, int b) { return pixels[a].x < pixels[b].x; });
+      for (int i : rows[r]) {
+        for (int k = 0; k < layout_.windows; ++k) {
+          const int byte = layout_.planeOf[i * layout_.windows + k] * planeBytes_ + r * rowBytes_ + pixels[i].x / 8;
+          inputs_.push_back(byte * 8 + pixels[i].x % 8);
+        }
+      }
+    }
+    while (digits_ < kMaxDigits - 1 && (1LL << digits_) <= static_cast<long long>(pixels.size())) ++digits_;
+  }
+
+  PlaneLayout layout_;
   bool avx2_;
+  int group_;
   int width_;
   int height_;
-  int rowBytes_;  // room for a whole chunk's reads past the last column
+  int rowBytes_;  // with room for a group's reads past the last column
   int planeBytes_;
+  int required_;
   std::vector<std::uint8_t> planes_;
-  Program program_;
+  std::vector<PlaneInput> inputs_;
+  int digits_ = 1;  // of a count: the counts reach the number of counted pixels
 };
 #endif
 
 }  // namespace
 
-int DistinctColours(const std::vector<CountedPixel>& pixels, int limit) {
-  std::vector<std::uint32_t> seen;
-  for (const CountedPixel& p : pixels) {
-    if (std::find(seen.begin(), seen.end(), p.colour) != seen.end()) continue;
-    seen.push_back(p.colour);
-    if (static_cast<int>(seen.size()) > limit) break;
-  }
-  return static_cast<int>(seen.size());
+int PlanesNeeded(const std::vector<CountedPixel>& pixels, Delta delta) {
+#if TARVO_PLACES_VECTORS
+  PlaneLayout layout;
+  return LayOut(pixels, delta, layout) ? static_cast<int>(layout.specs.size()) : 0;
+#else
+  (void)pixels;
+  (void)delta;
+  return 0;
+#endif
 }
 
 std::unique_ptr<Places> ByPixels(const Search& search, Vectors vectors) {
@@ -374,12 +519,9 @@ std::unique_ptr<Places> ByPixels(const Search& search, Vectors vectors) {
 
 std::unique_ptr<Places> ByPlanes(const Search& search, Vectors vectors) {
 #if TARVO_PLACES_VECTORS
-  std::vector<std::uint32_t> colours;
-  for (const CountedPixel& p : *search.pixels) colours.push_back(p.colour);
-  std::sort(colours.begin(), colours.end());
-  colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
-  if (static_cast<int>(colours.size()) > kMaxPlaneColours) return nullptr;
-  return std::make_unique<PlanePlaces>(search, std::move(colours), UseAvx2(vectors));
+  PlaneLayout layout;
+  if (!LayOut(*search.pixels, search.delta, layout)) return nullptr;
+  return std::make_unique<PlanePlaces>(search, std::move(layout), UseAvx2(vectors));
 #else
   (void)search;
   (void)vectors;

@@ -4,11 +4,12 @@
 // Two ways, both exact (a place's count of matching pixels is the plain one):
 //  - by pixels: each counted picture pixel against the screen pixels under it at four or eight
 //    neighbouring places in one vector operation; for pictures of any number of colours.
-//  - by planes, for pictures of few colours: one bit plane of the screen per picture colour (its
-//    bit set where the screen pixel is within the delta of that colour). A picture row's matches at
-//    a place are the population count of the plane bits under the row's pixels of each colour.
+//  - by planes, for pictures of few colours (or of few values in each channel): bit planes of the
+//    screen, one per picture colour (its bit set where the screen pixel is within the delta of that
+//    colour), and each counted picture pixel's plane bits under 128 or 256 neighbouring places
+//    added to their counts at once.
 // Both take the picture in an order spread over it and give places up once more pixels have failed
-// than the similarity allows. The vector code is SSE2 (every x86 processor the program runs on has
+// than the similarity allows (by planes: all the places of a group at once). The vector code is SSE2 (every x86 processor the program runs on has
 // it), and AVX2 where the processor has it.
 #pragma once
 
@@ -51,11 +52,13 @@ class Places {
   virtual int First(int y, int x0, int x1) const = 0;
 };
 
-// Pictures of at most this many distinct counted colours can be compared by planes.
+// Pictures of at most this many distinct counted colours can be compared by colour planes; others
+// by channel planes while their red, green and blue values number no more than kMaxChannelPlanes.
 constexpr int kMaxPlaneColours = 32;
+constexpr int kMaxChannelPlanes = 64;
 
 std::unique_ptr<Places> ByPixels(const Search& search, Vectors vectors);
-// Null when the picture has more than kMaxPlaneColours colours.
+// Null when the picture has too many colours and channel values (see PlanesNeeded).
 std::unique_ptr<Places> ByPlanes(const Search& search, Vectors vectors);
 
 // How FindPictureBy compares places: as FindPicture chooses, or always one way (tests and
@@ -66,7 +69,7 @@ enum class Compare { kAuto, kPixels, kPlanes };
 bool FindPictureBy(const ImageView& screen, const Image& picture, Delta delta, double similarity, Compare compare,
                    Vectors vectors, Found& out);
 
-// The number of distinct colours among the counted pixels, counting no further than `limit` + 1.
-int DistinctColours(const std::vector<CountedPixel>& pixels, int limit);
+// The number of planes that ByPlanes would build for these pixels; 0 when it would not.
+int PlanesNeeded(const std::vector<CountedPixel>& pixels, Delta delta);
 
 }  // namespace match::places

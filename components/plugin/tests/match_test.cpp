@@ -170,17 +170,23 @@ TEST(FindPicture, AgreesWithTheReferenceSearchOnRandomCases) {
   }
 }
 
-// Pictures cut from noise of a few colours (and of many), wider than one vector of plane bits,
-// sought at exactly the similarity that their copy on the screen reaches, and a pixel above it.
+// Pictures cut from noise of a few colours (of many colours; of few values in each channel), wider
+// than 128 columns on screens wider than a group of places compared at once, sought at exactly the
+// similarity that their copy on the screen reaches, and a pixel above it.
 TEST(FindPicture, AgreesWithTheReferenceSearchOnFewColourNoiseAndLargePictures) {
   std::mt19937 random(11);
   for (int round = 0; round < 24; ++round) {
-    const int colours = round % 6 == 5 ? 200 : 2 + round % 4;
-    const int sw = 150 + random() % 60, sh = 30 + random() % 20;
+    const int kind = round % 6;  // 0-3: two to five colours; 4: many colours; 5: few values a channel
+    auto pixel = [&]() -> std::uint32_t {
+      if (kind == 4) return (random() % 200) * 0x010305 + (random() % 2) * 0x030303;
+      if (kind == 5) return 0x604020 + (random() % 8) * 0x020000 + (random() % 8) * 0x000200 + (random() % 8) * 2;
+      return (random() % (2 + kind)) * 0x010305 + (random() % 2) * 0x030303;
+    };
+    const int sw = 150 + random() % 200, sh = 30 + random() % 20;
     const int pw = round % 3 == 0 ? 130 + random() % 20 : 1 + random() % 70;
     const int ph = 1 + random() % 20;
     Image screen = Filled(sw, sh, 0);
-    for (auto& p : screen.pixels) p = (random() % colours) * 0x010305 + (random() % 2) * 0x030303;
+    for (auto& p : screen.pixels) p = pixel();
     const int px = random() % (sw - pw + 1), py = random() % (sh - ph + 1);
     Image picture = Filled(pw, ph, 0);
     for (int y = 0; y < ph; ++y)
