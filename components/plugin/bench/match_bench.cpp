@@ -30,8 +30,10 @@
 
 #include "components/plugin/match/dictionary.h"
 #include "components/plugin/match/picture_match.h"
+#include "components/plugin/match/picture_places.h"
 #include "components/plugin/match/text_match.h"
 #include "components/plugin/tests/match_test_util.h"
+#include "scenes.h"
 
 #ifdef TARVO_HAVE_OPENCV
 #include <opencv2/core.hpp>
@@ -41,58 +43,10 @@
 namespace {
 
 using match::Image;
+using namespace bench_scenes;
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-
-void FillRect(Image& image, int x, int y, int w, int h, std::uint32_t colour) {
-  for (int yy = y; yy < y + h && yy < image.height; ++yy)
-    for (int xx = x; xx < x + w && xx < image.width; ++xx) image.pixels[static_cast<std::size_t>(yy) * image.width + xx] = colour;
-}
-
-Image Desktop() {
-  Image screen = match_test::Filled(kWidth, kHeight, 0);
-  std::mt19937 random(2024);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      screen.pixels[static_cast<std::size_t>(y) * kWidth + x] =
-          static_cast<std::uint32_t>((20 + y * 60 / kHeight) << 16 | (60 + x * 80 / kWidth) << 8 | (120 + y * 100 / kHeight));
-  const int windows[][4] = {{60, 40, 900, 620}, {700, 300, 1000, 650}, {200, 500, 640, 500}, {1300, 60, 560, 400}};
-  for (const auto& w : windows) {
-    FillRect(screen, w[0], w[1], w[2], 28, 0xD4D0C8);           // title bar
-    FillRect(screen, w[0], w[1] + 28, w[2], w[3] - 28, 0xFFFFFF);  // client area
-    for (int line = w[1] + 40; line + 12 < w[1] + w[3] - 40; line += 18) {  // text-like strokes
-      for (int x = w[0] + 10; x < w[0] + w[2] - 20;) {
-        const int word = 10 + random() % 50;
-        for (int i = 0; i < word; ++i)
-          if (random() % 3 != 0) FillRect(screen, x + i, line + random() % 12, 1, 1 + random() % 3, 0x000000 + (random() % 3) * 0x202020);
-        x += word + 6;
-      }
-    }
-    FillRect(screen, w[0] + w[2] - 180, w[1] + w[3] - 36, 75, 24, 0xE1E1E1);  // buttons
-    FillRect(screen, w[0] + w[2] - 95, w[1] + w[3] - 36, 75, 24, 0xE1E1E1);
-  }
-  FillRect(screen, 0, kHeight - 40, kWidth, 40, 0x202A3A);  // taskbar with icons
-  for (int x = 60; x < kWidth - 300; x += 48)
-    for (int i = 0; i < 24; ++i)
-      FillRect(screen, x + (i % 4) * 6, kHeight - 34 + (i / 4) * 5, 6, 5, (random() & 0xFFFFFF) | 0x404040);
-  return screen;
-}
-
-Image Icon() {
-  Image icon = match_test::Filled(32, 32, 0xFF00FF);
-  for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 32; ++x) {
-      const int dx = x - 16, dy = y - 16, d2 = dx * dx + dy * dy;
-      std::uint32_t& p = icon.pixels[y * 32 + x];
-      if (d2 < 13 * 13) p = static_cast<std::uint32_t>((0xF0 - d2 / 2) << 16 | (0x80 + dy * 3) << 8 | 0x20);
-      else if (d2 < 15 * 15) p = 0x101010;  // outline
-      if (std::abs(dx) < 2 && dy > -8 && dy < 6) p = 0xFFFFFF;  // a white mark
-      if (std::abs(dx) < 2 && dy >= 8 && dy < 10) p = 0xFFFFFF;
-    }
-  }
-  return icon;
-}
 
 // Four 12 x 16 characters with shapes of their own.
 std::string BenchDictionary() {
@@ -110,7 +64,7 @@ std::string BenchDictionary() {
 }
 
 struct Scene {
-  Image screen = Desktop();
+  Image screen = Desktop(kWidth, kHeight);
   Image withIcon = screen;
   Image withText = screen;
   Image icon = Icon();
@@ -190,13 +144,18 @@ double OpenCvMs(const Image& screen, const Image& picture) {
 #endif
 
 // FindPicture with delta 050505 and similarity 0.8, as the program's bitmap steps search; `at` is
-// where it must find the picture, or null when it must find nothing.
-void TimePicture(benchmark::State& state, const Image& screen, const Image& picture, const match::Found* at) {
+// where it must find the picture, or null when it must find nothing. With SSE2 alone when `sse2`
+// (the shipped build on a processor without AVX2).
+void TimePicture(benchmark::State& state, const Image& screen, const Image& picture, const match::Found* at,
+                 bool sse2 = false) {
+  using match::places::Vectors;
   std::vector<double> times;
   for (auto _ : state) {
     const auto start = Clock::now();
     match::Found found;
-    const bool ok = match::FindPicture(match::ViewOf(screen), picture, {5, 5, 5}, 0.8, found);
+    const bool ok = match::places::FindPictureBy(match::ViewOf(screen), picture, {5, 5, 5}, 0.8,
+                                                 match::places::Compare::kAuto, sse2 ? Vectors::kSse2 : Vectors::kBest,
+                                                 found);
     times.push_back(MsSince(start));
     if (ok != (at != nullptr) || (ok && (found.x != at->x || found.y != at->y))) state.SkipWithError("wrong result");
   }
@@ -218,51 +177,6 @@ BENCHMARK_CAPTURE(DesktopPicture, icon_present_bottom_right, true)
 
 // ---- Hard cases ----
 
-enum class Kind {
-  kBlackWhite,  // black or white, evenly
-  kGrey4,       // four grey levels
-  kPalette8,    // eight colours
-  kBiased,      // black 86.8 % of the time, else white: two such pixels agree 77 % of the time
-  kPhoto,       // a smooth colour field with fine noise
-  kFlat,        // grey with noise of +-3 in red and +-4 in green and blue: two such pixels are within
-                // the delta of each other 70 % of the time
-};
-
-std::uint32_t Rgb(int r, int g, int b) {
-  auto c = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); };
-  return c(r) << 16 | c(g) << 8 | c(b);
-}
-
-Image Noise(Kind kind, int width, int height, unsigned seed) {
-  Image image = match_test::Filled(width, height, 0);
-  std::mt19937 random(seed);
-  const std::uint32_t palette[] = {0x000000, 0xFFFFFF, 0x555555, 0xAAAAAA, 0xFF0000, 0x00C000, 0x0000FF, 0xE0E000};
-  const double phase = seed % 97;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      std::uint32_t& p = image.pixels[static_cast<std::size_t>(y) * width + x];
-      switch (kind) {
-        case Kind::kBlackWhite: p = palette[random() % 2]; break;
-        case Kind::kGrey4: p = (random() % 4) * 0x555555; break;
-        case Kind::kPalette8: p = palette[random() % 8]; break;
-        case Kind::kBiased: p = random() % 1000 < 868 ? 0x000000 : 0xFFFFFF; break;
-        case Kind::kPhoto: {
-          const int n = static_cast<int>(random() % 5) - 2;
-          p = Rgb(128 + static_cast<int>(100 * std::sin(x / 97.0 + phase) * std::cos(y / 131.0)) + n,
-                  128 + static_cast<int>(90 * std::cos(x / 153.0 - phase) * std::sin(y / 71.0 + 1)) - n,
-                  128 + static_cast<int>(80 * std::sin((x + y) / 111.0 + phase)) + n);
-          break;
-        }
-        case Kind::kFlat:
-          p = Rgb(128 + static_cast<int>(random() % 7) - 3, 128 + static_cast<int>(random() % 9) - 4,
-                  128 + static_cast<int>(random() % 9) - 4);
-          break;
-      }
-    }
-  }
-  return image;
-}
-
 const Image& NoiseScreen(Kind kind) {
   static std::map<Kind, Image> screens;
   auto it = screens.find(kind);
@@ -272,7 +186,7 @@ const Image& NoiseScreen(Kind kind) {
 
 // A picture of the screen's kind that is not on it (for a photo-like screen: cut from another
 // field), or pasted at the last place, bottom right.
-void HardPicture(benchmark::State& state, Kind kind, int side, bool present) {
+void HardPicture(benchmark::State& state, Kind kind, int side, bool present, bool sse2 = false) {
   const Image field = Noise(kind, side + 8, side + 8, 7 + side);
   Image picture = match_test::Filled(side, side, 0);
   for (int y = 0; y < side; ++y)
@@ -281,13 +195,13 @@ void HardPicture(benchmark::State& state, Kind kind, int side, bool present) {
   // white pixels alone to count).
   if (picture.At(side - 1, 0) == picture.At(0, 0)) picture.pixels[side - 1] = picture.At(0, 0) == 0 ? 0xFFFFFF : 0;
   if (!present) {
-    TimePicture(state, NoiseScreen(kind), picture, nullptr);
+    TimePicture(state, NoiseScreen(kind), picture, nullptr, sse2);
     return;
   }
   Image screen = NoiseScreen(kind);
   match_test::Paste(screen, picture, kWidth - side, kHeight - side);
   const match::Found at{kWidth - side, kHeight - side, side, side};
-  TimePicture(state, screen, picture, &at);
+  TimePicture(state, screen, picture, &at, sse2);
 }
 
 #define HARD_CASE(name, kind, side, present) \
@@ -306,6 +220,14 @@ HARD_CASE(photo_64_absent, Kind::kPhoto, 64, false);
 HARD_CASE(photo_256_absent, Kind::kPhoto, 256, false);
 HARD_CASE(flat_noise_64_absent, Kind::kFlat, 64, false);
 HARD_CASE(flat_noise_128_absent, Kind::kFlat, 128, false);
+HARD_CASE(flat_noise_256_absent, Kind::kFlat, 256, false);
+// The worst of them with SSE2 alone.
+#define SSE2_CASE(name, kind, side) \
+  BENCHMARK_CAPTURE(HardPicture, name, kind, side, false, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)
+SSE2_CASE(sse2_black_white_256_absent, Kind::kBlackWhite, 256);
+SSE2_CASE(sse2_biased_256_absent, Kind::kBiased, 256);
+SSE2_CASE(sse2_photo_256_absent, Kind::kPhoto, 256);
+SSE2_CASE(sse2_flat_noise_128_absent, Kind::kFlat, 128);
 
 }  // namespace
 

@@ -12,7 +12,12 @@
 #if defined(__SSE2__)
 #include <immintrin.h>
 #define TARVO_PLACES_VECTORS 1
+// GCC's generic tuning splits unaligned 32-byte loads in two, which the planes' loads are.
+#if defined(__clang__)
 #define TARVO_AVX2 __attribute__((target("avx2,popcnt")))
+#else
+#define TARVO_AVX2 __attribute__((target("avx2,popcnt,tune=haswell")))
+#endif
 #else
 #define TARVO_PLACES_VECTORS 0
 #endif
@@ -175,25 +180,32 @@ using PlaneInput = std::int32_t;
 
 constexpr int kMaxDigits = 32;
 
-template <typename V>
-TARVO_INLINE void Window(V& out, const std::uint8_t* base, PlaneInput input) {
-  const std::uint8_t* at = base + (input >> 3);
-  const int shift = input & 7;
-  V lo, hi;
-  std::memcpy(&lo, at, sizeof lo);
-  std::memcpy(&hi, at + 8, sizeof hi);
-  out = (lo >> shift) | ((hi << 1) << (63 - shift));
-}
-
-// Whether a picture pixel (its K inputs) matches at each place of the group.
-template <typename V, int K>
+// Whether a picture pixel (its K inputs) matches at each place of the group. Its inputs share the
+// bit within the byte (the pixel's column), so their words are joined before the one shift; with
+// shifted copies of the planes (kCopies) the inputs start at whole bytes and nothing is shifted.
+template <typename V, int K, bool kCopies>
 TARVO_INLINE void Matching(V& out, const std::uint8_t* base, const PlaneInput* in) {
-  Window(out, base, in[0]);
-  for (int k = 1; k < K; ++k) {
-    V more;
-    Window(more, base, in[k]);
-    out &= more;
+  if (kCopies) {
+    std::memcpy(&out, base + (in[0] >> 3), sizeof out);
+    for (int k = 1; k < K; ++k) {
+      V more;
+      std::memcpy(&more, base + (in[k] >> 3), sizeof more);
+      out &= more;
+    }
+    return;
   }
+  const int shift = in[0] & 7;
+  V lo, hi;
+  std::memcpy(&lo, base + (in[0] >> 3), sizeof lo);
+  std::memcpy(&hi, base + (in[0] >> 3) + 8, sizeof hi);
+  for (int k = 1; k < K; ++k) {
+    V moreLo, moreHi;
+    std::memcpy(&moreLo, base + (in[k] >> 3), sizeof moreLo);
+    std::memcpy(&moreHi, base + (in[k] >> 3) + 8, sizeof moreHi);
+    lo &= moreLo;
+    hi &= moreHi;
+  }
+  out = (lo >> shift) | ((hi << 1) << (63 - shift));
 }
 
 // a + b + c = 2 high + low, a bit a place.
@@ -237,38 +249,48 @@ TARVO_INLINE bool AnySet(const V& v) {
   return any != 0;
 }
 
-// Adds the plane bits of 16 pixels to the counts' lowest four digits; the carry out of them, worth
+// ones + the match bits of two pixels = 2 twos + ones.
+template <typename V, int K, bool kCopies>
+TARVO_INLINE void AddTwo(V& twos, V& ones, const std::uint8_t* base, const PlaneInput* in) {
+  V a, b;
+  Matching<V, K, kCopies>(a, base, in);
+  Matching<V, K, kCopies>(b, base, in + K);
+  Csa(twos, ones, ones, a, b);
+}
+
+// Adds the match bits of 16 pixels to the counts' lowest four digits; the carry out of them, worth
 // 16, comes back in `sixteens`.
-template <typename V, int K>
-TARVO_INLINE void AddSixteen(V* digits, V& sixteens, const std::uint8_t* base, const PlaneInput* in) {
-  V w[16], twosA, twosB, foursA, foursB, eightsA, eightsB;
-  for (int k = 0; k < 16; ++k) Matching<V, K>(w[k], base, in + k * K);
-  Csa(twosA, digits[0], digits[0], w[0], w[1]);
-  Csa(twosB, digits[0], digits[0], w[2], w[3]);
-  Csa(foursA, digits[1], digits[1], twosA, twosB);
-  Csa(twosA, digits[0], digits[0], w[4], w[5]);
-  Csa(twosB, digits[0], digits[0], w[6], w[7]);
-  Csa(foursB, digits[1], digits[1], twosA, twosB);
-  Csa(eightsA, digits[2], digits[2], foursA, foursB);
-  Csa(twosA, digits[0], digits[0], w[8], w[9]);
-  Csa(twosB, digits[0], digits[0], w[10], w[11]);
-  Csa(foursA, digits[1], digits[1], twosA, twosB);
-  Csa(twosA, digits[0], digits[0], w[12], w[13]);
-  Csa(twosB, digits[0], digits[0], w[14], w[15]);
-  Csa(foursB, digits[1], digits[1], twosA, twosB);
-  Csa(eightsB, digits[2], digits[2], foursA, foursB);
-  Csa(sixteens, digits[3], digits[3], eightsA, eightsB);
+template <typename V, int K, bool kCopies>
+TARVO_INLINE void AddSixteen(V& ones, V& twos, V& fours, V& eights, V& sixteens, const std::uint8_t* base,
+                             const PlaneInput* in) {
+  V twosA, twosB, foursA, foursB, eightsA, eightsB;
+  AddTwo<V, K, kCopies>(twosA, ones, base, in);
+  AddTwo<V, K, kCopies>(twosB, ones, base, in + 2 * K);
+  Csa(foursA, twos, twos, twosA, twosB);
+  AddTwo<V, K, kCopies>(twosA, ones, base, in + 4 * K);
+  AddTwo<V, K, kCopies>(twosB, ones, base, in + 6 * K);
+  Csa(foursB, twos, twos, twosA, twosB);
+  Csa(eightsA, fours, fours, foursA, foursB);
+  AddTwo<V, K, kCopies>(twosA, ones, base, in + 8 * K);
+  AddTwo<V, K, kCopies>(twosB, ones, base, in + 10 * K);
+  Csa(foursA, twos, twos, twosA, twosB);
+  AddTwo<V, K, kCopies>(twosA, ones, base, in + 12 * K);
+  AddTwo<V, K, kCopies>(twosB, ones, base, in + 14 * K);
+  Csa(foursB, twos, twos, twosA, twosB);
+  Csa(eightsB, fours, fours, foursA, foursB);
+  Csa(sixteens, eights, eights, eightsA, eightsB);
 }
 
 // The places of a group that match, as G bits in `found`; false when none does. `valid` marks the
 // places to consider. `inputs` holds the pixels in comparing order, K inputs each; `required`
 // matches are needed.
-template <typename V, int K>
+template <typename V, int K, bool kCopies>
 TARVO_INLINE bool PlaneGroup(const std::uint8_t* base, const std::vector<PlaneInput>& inputs, int digitCount,
                              int required, const V& valid, std::uint64_t* found) {
   const V none = {};
-  V digits[kMaxDigits];
+  V digits[kMaxDigits];  // the lowest five are kept apart while the tree works on them
   for (int j = 0; j < digitCount; ++j) digits[j] = none;
+  V ones = none, twos = none, fours = none, eights = none, sixteens = none;
   const int n = static_cast<int>(inputs.size()) / K;
   const PlaneInput* in = inputs.data();
   V alive = valid;
@@ -277,24 +299,26 @@ TARVO_INLINE bool PlaneGroup(const std::uint8_t* base, const std::vector<PlaneIn
   if (digitCount > 5) {
     for (int block = 0; i + 32 <= n; i += 32, ++block) {
       V sixteensA, sixteensB, carry;
-      AddSixteen<V, K>(digits, sixteensA, base, in + i * K);
-      AddSixteen<V, K>(digits, sixteensB, base, in + (i + 16) * K);
-      Csa(carry, digits[4], digits[4], sixteensA, sixteensB);
+      AddSixteen<V, K, kCopies>(ones, twos, fours, eights, sixteensA, base, in + i * K);
+      AddSixteen<V, K, kCopies>(ones, twos, fours, eights, sixteensB, base, in + (i + 16) * K);
+      Csa(carry, sixteens, sixteens, sixteensA, sixteensB);
       for (int j = 5; j < digitCount; ++j) {
         const V next = digits[j] & carry;
         digits[j] ^= carry;
         carry = next;
       }
       if (block % 2 == 1) {  // give up when no place can still reach the count
+        digits[0] = ones, digits[1] = twos, digits[2] = fours, digits[3] = eights, digits[4] = sixteens;
         AtLeast(alive, digits, digitCount, static_cast<long long>(required) - (n - i - 32));
         alive &= valid;
         if (!AnySet(alive)) return false;
       }
     }
+    digits[0] = ones, digits[1] = twos, digits[2] = fours, digits[3] = eights, digits[4] = sixteens;
   }
   for (; i < n; ++i) {  // the rest one by one
     V carry;
-    Matching<V, K>(carry, base, in + i * K);
+    Matching<V, K, kCopies>(carry, base, in + i * K);
     for (int j = 0; j < digitCount; ++j) {
       const V next = digits[j] & carry;
       digits[j] ^= carry;
@@ -307,20 +331,33 @@ TARVO_INLINE bool PlaneGroup(const std::uint8_t* base, const std::vector<PlaneIn
   return AnySet(alive);
 }
 
-template <int K>
+// One group for each kind of planes and vectors: K inputs a pixel, shifted copies or not.
+using GroupFunction = bool (*)(const std::uint8_t* base, const std::vector<PlaneInput>& inputs, int digitCount,
+                               int required, const std::uint64_t* valid, std::uint64_t* found);
+
+template <int K, bool kCopies>
 bool PlaneGroupSse2(const std::uint8_t* base, const std::vector<PlaneInput>& inputs, int digitCount, int required,
                     const std::uint64_t* valid, std::uint64_t* found) {
   Lanes2 lanes;
   std::memcpy(&lanes, valid, sizeof lanes);
-  return PlaneGroup<Lanes2, K>(base, inputs, digitCount, required, lanes, found);
+  return PlaneGroup<Lanes2, K, kCopies>(base, inputs, digitCount, required, lanes, found);
 }
 
-template <int K>
+template <int K, bool kCopies>
 TARVO_AVX2 bool PlaneGroupAvx2(const std::uint8_t* base, const std::vector<PlaneInput>& inputs, int digitCount,
                                int required, const std::uint64_t* valid, std::uint64_t* found) {
   Lanes4 lanes;
   std::memcpy(&lanes, valid, sizeof lanes);
-  return PlaneGroup<Lanes4, K>(base, inputs, digitCount, required, lanes, found);
+  return PlaneGroup<Lanes4, K, kCopies>(base, inputs, digitCount, required, lanes, found);
+}
+
+GroupFunction ChooseGroup(bool avx2, int windows, bool copies) {
+  if (avx2) {
+    if (windows == 1) return copies ? PlaneGroupAvx2<1, true> : PlaneGroupAvx2<1, false>;
+    return copies ? PlaneGroupAvx2<3, true> : PlaneGroupAvx2<3, false>;
+  }
+  if (windows == 1) return copies ? PlaneGroupSse2<1, true> : PlaneGroupSse2<1, false>;
+  return copies ? PlaneGroupSse2<3, true> : PlaneGroupSse2<3, false>;
 }
 
 // Bits of four pixels within the delta of `want`.
@@ -402,9 +439,12 @@ bool LayOut(const std::vector<CountedPixel>& pixels, Delta delta, PlaneLayout& l
 class PlanePlaces final : public Places {
  public:
   PlanePlaces(const Search& search, PlaneLayout layout, bool avx2)
-      : layout_(std::move(layout)), avx2_(avx2), group_(avx2 ? 256 : 128), width_(search.screen.width),
-        height_(search.screen.height), rowBytes_((search.screen.width + 7) / 8 + 48),
+      : layout_(std::move(layout)), group_(avx2 ? 256 : 128), width_(search.screen.width),
+        height_(search.screen.height), rowBytes_(((search.screen.width + 7) / 8 + 48 + 7) / 8 * 8),
         planeBytes_(rowBytes_ * search.screen.height), required_(search.required) {
+    const long long planes = static_cast<long long>(layout_.specs.size());
+    copies_ = planes <= kMaxPlanesCopied && planes * 8 * planeBytes_ <= kCopiesBudget ? 8 : 1;
+    groupFunction_ = ChooseGroup(avx2, layout_.windows, copies_ == 8);
     BuildPlanes(search);
     BuildInputs(search);
   }
@@ -417,13 +457,7 @@ class PlanePlaces final : public Places {
       for (int k = 0; k < places / 64; ++k) valid[k] = ~std::uint64_t{0};
       if (places % 64 != 0) valid[places / 64] = (std::uint64_t{1} << (places % 64)) - 1;
       const std::uint8_t* base = row + x / 8;
-      const bool any =
-          layout_.windows == 1
-              ? (avx2_ ? PlaneGroupAvx2<1>(base, inputs_, digits_, required_, valid, found)
-                       : PlaneGroupSse2<1>(base, inputs_, digits_, required_, valid, found))
-              : (avx2_ ? PlaneGroupAvx2<3>(base, inputs_, digits_, required_, valid, found)
-                       : PlaneGroupSse2<3>(base, inputs_, digits_, required_, valid, found));
-      if (!any) continue;
+      if (!groupFunction_(base, inputs_, digits_, required_, valid, found)) continue;
       for (int k = 0; k < 4; ++k) {
         if (found[k] != 0) return x + 64 * k + __builtin_ctzll(found[k]);
       }
@@ -434,7 +468,7 @@ class PlanePlaces final : public Places {
  private:
   void BuildPlanes(const Search& search) {
     const int planes = static_cast<int>(layout_.specs.size());
-    planes_.assign(static_cast<std::size_t>(planeBytes_) * planes, 0);
+    planes_.assign(static_cast<std::size_t>(planeBytes_) * planes * copies_, 0);
     ForRowRanges(height_, static_cast<long long>(width_) * height_ * planes, [&](int firstRow, int endRow) {
       for (int y = firstRow; y < endRow; ++y) {
         const std::uint32_t* pixels = search.screen.Row(y);
@@ -446,19 +480,37 @@ class PlanePlaces final : public Places {
           for (int p = 0; p < planes; ++p) {
             const __m128i want = _mm_set1_epi32(static_cast<int>(layout_.specs[p].want));
             const __m128i delta = _mm_set1_epi32(static_cast<int>(layout_.specs[p].delta));
-            row[static_cast<std::size_t>(p) * planeBytes_ + x / 8] =
+            row[static_cast<std::size_t>(p) * copies_ * planeBytes_ + x / 8] =
                 static_cast<std::uint8_t>(WithinSse2(a, want, delta) | WithinSse2(b, want, delta) << 4);
           }
         }
         for (; x < width_; ++x) {
           for (int p = 0; p < planes; ++p) {
             if (Within(pixels[x], layout_.specs[p])) {
-              row[static_cast<std::size_t>(p) * planeBytes_ + x / 8] |= static_cast<std::uint8_t>(1 << (x % 8));
+              row[static_cast<std::size_t>(p) * copies_ * planeBytes_ + x / 8] |= static_cast<std::uint8_t>(1 << (x % 8));
             }
           }
         }
+        if (copies_ == 8) {
+          for (int p = 0; p < planes; ++p) ShiftedCopies(row + static_cast<std::size_t>(p) * 8 * planeBytes_);
+        }
       }
     });
+  }
+
+  // Copies 1 to 7 of a plane row, each shifted by as many bits: bit x of copy s is bit x + s.
+  void ShiftedCopies(std::uint8_t* row) const {
+    const int words = rowBytes_ / 8;
+    for (int shift = 1; shift < 8; ++shift) {
+      std::uint8_t* copy = row + static_cast<std::size_t>(shift) * planeBytes_;
+      for (int k = 0; k < words; ++k) {
+        std::uint64_t word, next = 0;
+        std::memcpy(&word, row + 8 * k, 8);
+        if (k + 1 < words) std::memcpy(&next, row + 8 * k + 8, 8);
+        word = (word >> shift) | (next << (64 - shift));
+        std::memcpy(copy + 8 * k, &word, 8);
+      }
+    }
   }
 
   static bool Within(std::uint32_t pixel, const PlaneSpec& spec) {
@@ -477,24 +529,36 @@ class PlanePlaces final : public Places {
     for (int r : SpreadRows(search.pictureHeight)) {
       std::sort(rows[r].begin(), rows[r].end(), [&](int a, int b) { return pixels[a].x < pixels[b].x; });
       for (int i : rows[r]) {
+        const int x = pixels[i].x;
         for (int k = 0; k < layout_.windows; ++k) {
-          const int byte = layout_.planeOf[i * layout_.windows + k] * planeBytes_ + r * rowBytes_ + pixels[i].x / 8;
-          inputs_.push_back(byte * 8 + pixels[i].x % 8);
+          const int plane = layout_.planeOf[i * layout_.windows + k];
+          if (copies_ == 8) {
+            inputs_.push_back(((plane * 8 + x % 8) * planeBytes_ + r * rowBytes_ + x / 8) * 8);
+          } else {
+            inputs_.push_back((plane * planeBytes_ + r * rowBytes_ + x / 8) * 8 + x % 8);
+          }
         }
       }
     }
     while (digits_ < kMaxDigits - 1 && (1LL << digits_) <= static_cast<long long>(pixels.size())) ++digits_;
   }
 
+  // Shifted copies of the planes are made for a few planes (for more, the copies that a group reads
+  // no longer stay in the processor's caches, and shifting is faster), while they take no more
+  // memory than the budget.
+  static constexpr long long kMaxPlanesCopied = 4;
+  static constexpr long long kCopiesBudget = 64LL << 20;
+
   PlaneLayout layout_;
-  bool avx2_;
   int group_;
   int width_;
   int height_;
   int rowBytes_;  // with room for a group's reads past the last column
   int planeBytes_;
   int required_;
-  std::vector<std::uint8_t> planes_;
+  int copies_ = 1;  // of each plane: 8 (shifted by 0 to 7 bits) or 1
+  GroupFunction groupFunction_ = nullptr;
+  std::vector<std::uint8_t> planes_;  // plane p, copy s, row y at ((p * copies_ + s) * height_ + y) * rowBytes_
   std::vector<PlaneInput> inputs_;
   int digits_ = 1;  // of a count: the counts reach the number of counted pixels
 };
