@@ -216,16 +216,12 @@ TARVO_INLINE void Csa(V& high, V& low, const V& a, const V& b, const V& c) {
   low = u ^ c;
 }
 
-// Places whose count (digits[0 .. count)) is at least `wanted`.
+// Places whose count (digits[0 .. count)) is at least `wanted`, which is below 2^count.
 template <typename V>
 TARVO_INLINE void AtLeast(V& out, const V* digits, int count, long long wanted) {
   const V none = {};
   if (wanted <= 0) {
     out = ~none;
-    return;
-  }
-  if (wanted >= (1LL << count)) {
-    out = none;
     return;
   }
   V greater = none, equal = ~none;

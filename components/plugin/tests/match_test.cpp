@@ -2,6 +2,7 @@
 // searches and hand-made cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -170,38 +171,76 @@ TEST(FindPicture, AgreesWithTheReferenceSearchOnRandomCases) {
   }
 }
 
-// Pictures cut from noise of a few colours (of many colours; of few values in each channel), wider
-// than 128 columns on screens wider than a group of places compared at once, sought at exactly the
-// similarity that their copy on the screen reaches, and a pixel above it.
+// Pictures cut from noise of a few colours (of many colours; of few values in each channel), some
+// wider than 128 columns, on screens wider than a group of places compared at once, sought at
+// exactly the best count that a place reaches, and at one more. Some copies stand at the last place
+// of screens whose places end one past a multiple of 64.
 TEST(FindPicture, AgreesWithTheReferenceSearchOnFewColourNoiseAndLargePictures) {
   std::mt19937 random(11);
-  for (int round = 0; round < 24; ++round) {
-    const int kind = round % 6;  // 0-3: two to five colours; 4: many colours; 5: few values a channel
+  const match::Delta delta{2, 4, 3};
+  for (int round = 0; round < 36; ++round) {
+    const int kind = round % 6;  // 0-3: four to ten colours; 4: many colours; 5: few values a channel
     auto pixel = [&]() -> std::uint32_t {
       if (kind == 4) return (random() % 200) * 0x010305 + (random() % 2) * 0x030303;
       if (kind == 5) return 0x604020 + (random() % 8) * 0x020000 + (random() % 8) * 0x000200 + (random() % 8) * 2;
       return (random() % (2 + kind)) * 0x010305 + (random() % 2) * 0x030303;
     };
-    const int sw = 150 + random() % 200, sh = 30 + random() % 20;
     const int pw = round % 3 == 0 ? 130 + random() % 20 : 1 + random() % 70;
     const int ph = 1 + random() % 20;
+    const int sw = round % 4 == 3 ? pw + 64 * (1 + random() % 4) : 150 + random() % 200;
+    const int sh = ph + random() % 30;
     Image screen = Filled(sw, sh, 0);
     for (auto& p : screen.pixels) p = pixel();
-    const int px = random() % (sw - pw + 1), py = random() % (sh - ph + 1);
+    const int px = round % 4 == 3 ? sw - pw : random() % (sw - pw + 1), py = random() % (sh - ph + 1);
+    // Of many colours: the copy's green is 3 off, within the delta for green alone.
+    const std::uint32_t off = kind >= 4 ? 0x000300 : 0;
     Image picture = Filled(pw, ph, 0);
     for (int y = 0; y < ph; ++y)
-      for (int x = 0; x < pw; ++x) picture.pixels[y * pw + x] = screen.At(px + x, py + y) & 0xFCFCFC;
+      for (int x = 0; x < pw; ++x) picture.pixels[y * pw + x] = screen.At(px + x, py + y) + off;
     if (round % 4 == 1) {  // transparent corners
       for (int i : {0, pw - 1, (ph - 1) * pw, ph * pw - 1}) picture.pixels[i] = 0xFF00FF;
     }
-    for (int i = 0; i < pw * ph / 5; ++i) picture.pixels[random() % (pw * ph)] ^= 0x400000;
-    int counted = 0;
-    const int matches = match_test::ReferenceMatches(screen, picture, {3, 3, 3}, px, py, counted);
-    for (int required : {matches, matches + 1}) {
-      ExpectAsReference(screen, picture, {3, 3, 3}, 1.0 * required / counted,
+    for (int i = 0; i < pw * ph / 5; ++i) picture.pixels[random() % (pw * ph)] = pixel();
+    int best = 0, counted = 0;
+    for (int y = 0; y + ph <= sh; ++y)
+      for (int x = 0; x + pw <= sw; ++x) best = std::max(best, match_test::ReferenceMatches(screen, picture, delta, x, y, counted));
+    for (int required : {best, best + 1}) {
+      ExpectAsReference(screen, picture, delta, 1.0 * required / counted,
                         "round " + std::to_string(round) + ", " + std::to_string(required) + " of " +
                             std::to_string(counted));
     }
+  }
+}
+
+// Black and white noise everywhere: every place passes the colour filter and the rows of places
+// are shared among threads. Copies of the picture with exactly as many wrong pixels as allowed, and
+// one more.
+TEST(FindPicture, NoiseComparedOnThreadsGivesTheFirstMatchAtTheExactMissCount) {
+  std::mt19937 random(21);
+  Image screen = Filled(1200, 700, 0), picture = Filled(40, 30, 0);
+  for (auto& p : screen.pixels) p = random() % 2 ? 0xFFFFFF : 0;
+  for (auto& p : picture.pixels) p = random() % 2 ? 0xFFFFFF : 0;
+  picture.pixels[0] = 0xFFFFFF;  // no transparent corners: all 1200 pixels count, 240 may miss at 0.8
+  picture.pixels[39] = 0;
+  // The wrong pixels fill the rows compared first (0, 16, 8, 24, 4, 12, then 20), so that the last
+  // place to fail would be given up too early if the search miscounted what is left to compare.
+  auto plant = [&](int x, int y, int wrong) {
+    Image copy = picture;
+    int i = 0;
+    for (int row : {0, 16, 8, 24, 4, 12, 20})
+      for (int column = 0; column < 40 && i < wrong; ++column, ++i) copy.pixels[row * 40 + column] ^= 0xFFFFFF;
+    Paste(screen, copy, x, y);
+  };
+  plant(30, 400, 241);
+  plant(1000, 600, 240);
+  plant(20, 601, 0);
+  for (const Way& way : kWays) {
+    Found f;
+    ASSERT_TRUE(match::places::FindPictureBy(match::ViewOf(screen), picture, {5, 5, 5}, 0.8, way.compare,
+                                             way.vectors, f))
+        << way.name;
+    EXPECT_EQ(f.x, 1000) << way.name;
+    EXPECT_EQ(f.y, 600) << way.name;
   }
 }
 
