@@ -7,17 +7,27 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "components/plugin/match/image.h"
 
 namespace dm {
 
-// Pixels of a part of the bound space; `x`, `y` is where the image's top-left pixel lies there.
+struct GdiObjectDeleter {
+  void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+using Bitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
+
+// Pixels of a part of the bound space, where the capture left them (in a bitmap of its own, no
+// copy); `x`, `y` is where the top-left pixel lies there. The pixels' top bytes are whatever the
+// system wrote (the searches ignore them).
 struct Captured {
-  match::Image image;
+  match::ImageView pixels;
   int x = 0;
   int y = 0;
+  Bitmap bitmap;  // owns the pixels
 };
 
 class Binding {
