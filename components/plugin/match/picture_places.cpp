@@ -50,6 +50,10 @@ bool UseAvx2(Vectors vectors) {
 #endif
 }
 
+// The planes (and their shifted copies) take no more memory than this; it also keeps their offsets
+// (times 8, in PlaneInput) within 32 bits.
+constexpr long long kPlanesBudget = 64LL << 20;
+
 // Places are given up together once every one of them has failed too often, checked after this
 // many pixels.
 constexpr int kCheckEvery = 16;
@@ -434,12 +438,15 @@ bool LayOut(const std::vector<CountedPixel>& pixels, Delta delta, PlaneLayout& l
 
 class PlanePlaces final : public Places {
  public:
+  // Bytes of a plane (a copy) of the screen.
+  static long long PlaneBytes(const ImageView& screen) { return static_cast<long long>(RowBytes(screen)) * screen.height; }
+
   PlanePlaces(const Search& search, PlaneLayout layout, bool avx2)
       : layout_(std::move(layout)), group_(avx2 ? 256 : 128), width_(search.screen.width),
-        height_(search.screen.height), rowBytes_(((search.screen.width + 7) / 8 + 48 + 7) / 8 * 8),
+        height_(search.screen.height), rowBytes_(RowBytes(search.screen)),
         planeBytes_(rowBytes_ * search.screen.height), required_(search.required) {
     const long long planes = static_cast<long long>(layout_.specs.size());
-    copies_ = planes <= kMaxPlanesCopied && planes * 8 * planeBytes_ <= kCopiesBudget ? 8 : 1;
+    copies_ = planes <= kMaxPlanesCopied && planes * 8 * planeBytes_ <= kPlanesBudget ? 8 : 1;
     groupFunction_ = ChooseGroup(avx2, layout_.windows, copies_ == 8);
     BuildPlanes(search);
     BuildInputs(search);
@@ -540,16 +547,17 @@ class PlanePlaces final : public Places {
   }
 
   // Shifted copies of the planes are made for a few planes (for more, the copies that a group reads
-  // no longer stay in the processor's caches, and shifting is faster), while they take no more
-  // memory than the budget.
+  // no longer stay in the processor's caches, and shifting is faster), within the memory budget.
   static constexpr long long kMaxPlanesCopied = 4;
-  static constexpr long long kCopiesBudget = 64LL << 20;
+
+  // Whole 64-bit words, with room for a group's reads past the last column.
+  static int RowBytes(const ImageView& screen) { return ((screen.width + 7) / 8 + 48 + 7) / 8 * 8; }
 
   PlaneLayout layout_;
   int group_;
   int width_;
   int height_;
-  int rowBytes_;  // with room for a group's reads past the last column
+  int rowBytes_;
   int planeBytes_;
   int required_;
   int copies_ = 1;  // of each plane: 8 (shifted by 0 to 7 bits) or 1
@@ -580,7 +588,10 @@ std::unique_ptr<Places> ByPixels(const Search& search, Vectors vectors) {
 std::unique_ptr<Places> ByPlanes(const Search& search, Vectors vectors) {
 #if TARVO_PLACES_VECTORS
   PlaneLayout layout;
-  if (!LayOut(*search.pixels, search.delta, layout)) return nullptr;
+  if (!LayOut(*search.pixels, search.delta, layout) ||
+      static_cast<long long>(layout.specs.size()) * PlanePlaces::PlaneBytes(search.screen) > kPlanesBudget) {
+    return nullptr;
+  }
   return std::make_unique<PlanePlaces>(search, std::move(layout), UseAvx2(vectors));
 #else
   (void)search;
