@@ -112,26 +112,32 @@ TARVO_INLINE void AddTwo(V& twos, V& ones, const std::uint8_t* base, const Plane
   Csa(twos, ones, ones, a, b);
 }
 
+// twos, ones + the match bits of four pixels = 4 fours + 2 twos + ones.
+template <typename V, int K, bool kCopies>
+TARVO_INLINE void AddFour(V& fours, V& twos, V& ones, const std::uint8_t* base, const PlaneInput* in) {
+  V twosA, twosB;
+  AddTwo<V, K, kCopies>(twosA, ones, base, in);
+  AddTwo<V, K, kCopies>(twosB, ones, base, in + 2 * K);
+  Csa(fours, twos, twos, twosA, twosB);
+}
+
+// Eight pixels in the same way, into fours, twos and ones; the carry out comes back in `eights`.
+template <typename V, int K, bool kCopies>
+TARVO_INLINE void AddEight(V& eights, V& fours, V& twos, V& ones, const std::uint8_t* base, const PlaneInput* in) {
+  V foursA, foursB;
+  AddFour<V, K, kCopies>(foursA, twos, ones, base, in);
+  AddFour<V, K, kCopies>(foursB, twos, ones, base, in + 4 * K);
+  Csa(eights, fours, fours, foursA, foursB);
+}
+
 // Adds the match bits of 16 pixels to the counts' lowest four digits; the carry out of them, worth
 // 16, comes back in `sixteens`.
 template <typename V, int K, bool kCopies>
 TARVO_INLINE void AddSixteen(V& ones, V& twos, V& fours, V& eights, V& sixteens, const std::uint8_t* base,
                              const PlaneInput* in) {
-  V twosA, twosB, foursA, foursB, eightsA, eightsB;
-  AddTwo<V, K, kCopies>(twosA, ones, base, in);
-  AddTwo<V, K, kCopies>(twosB, ones, base, in + 2 * K);
-  Csa(foursA, twos, twos, twosA, twosB);
-  AddTwo<V, K, kCopies>(twosA, ones, base, in + 4 * K);
-  AddTwo<V, K, kCopies>(twosB, ones, base, in + 6 * K);
-  Csa(foursB, twos, twos, twosA, twosB);
-  Csa(eightsA, fours, fours, foursA, foursB);
-  AddTwo<V, K, kCopies>(twosA, ones, base, in + 8 * K);
-  AddTwo<V, K, kCopies>(twosB, ones, base, in + 10 * K);
-  Csa(foursA, twos, twos, twosA, twosB);
-  AddTwo<V, K, kCopies>(twosA, ones, base, in + 12 * K);
-  AddTwo<V, K, kCopies>(twosB, ones, base, in + 14 * K);
-  Csa(foursB, twos, twos, twosA, twosB);
-  Csa(eightsB, fours, fours, foursA, foursB);
+  V eightsA, eightsB;
+  AddEight<V, K, kCopies>(eightsA, fours, twos, ones, base, in);
+  AddEight<V, K, kCopies>(eightsB, fours, twos, ones, base, in + 8 * K);
   Csa(sixteens, eights, eights, eightsA, eightsB);
 }
 
