@@ -16,6 +16,7 @@
 
 #include "components/plugin/binding.h"
 #include "components/plugin/match/bmp.h"
+#include "components/plugin/match/parallel.h"
 #include "components/plugin/match/picture_match.h"
 #include "components/plugin/tests/match_test_util.h"
 #include "components/plugin/tests/plugin_client.h"
@@ -132,9 +133,10 @@ void Search(benchmark::State& state, Scene scene) {
   const Stage& stage = StageOf(scene);
   dm::Captured area;
   dm::Binding().Capture(0, 0, stage.width(), stage.height(), area);
+  match::Workers workers;  // kept from search to search, as the plugin keeps them
   for (auto _ : state) {
     match::Found found;
-    if (!match::FindPicture(area.pixels, stage.picture(), {5, 5, 5}, 0.8, found)) {
+    if (!match::FindPicture(area.pixels, stage.picture(), {5, 5, 5}, 0.8, found, &workers)) {
       state.SkipWithError("not found");
     }
   }

@@ -1,7 +1,8 @@
 // Picture and text search on 1920 x 1080 screens, with OpenCV's matchTemplate (TM_SQDIFF, its own
 // threads) on the same images, in the same run, as the baseline: each picture case reports its
 // median time (ours_ms), OpenCV's (opencv_ms) and ours / OpenCV (ratio). The Windows build of this
-// benchmark has no OpenCV and reports ours alone.
+// benchmark has no OpenCV and reports ours alone. Our searches keep their threads from search to
+// search, as the plugin does (and as OpenCV keeps its own).
 //
 // Desktop cases: the search's everyday work, where the colour filter gives up nearly every place.
 // The screen: a wallpaper gradient, windows with white client areas full of dark text-like
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "components/plugin/match/dictionary.h"
+#include "components/plugin/match/parallel.h"
 #include "components/plugin/match/picture_match.h"
 #include "components/plugin/match/picture_places.h"
 #include "components/plugin/match/text_match.h"
@@ -89,9 +91,10 @@ void FindString(benchmark::State& state, bool present) {
   const Image& screen = present ? s.withText : s.screen;
   match::ColourRange black;
   match::ParseColour("000000-101010", black);
+  match::Workers workers;
   for (auto _ : state) {
     match::Found found;
-    const bool ok = match::FindString(match::ViewOf(screen), s.dictionary, "ABCD", black, 1.0, found);
+    const bool ok = match::FindString(match::ViewOf(screen), s.dictionary, "ABCD", black, 1.0, found, &workers);
     if (ok != present) state.SkipWithError("wrong result");
     benchmark::DoNotOptimize(found);
   }
@@ -150,12 +153,13 @@ void TimePicture(benchmark::State& state, const Image& screen, const Image& pict
                  bool sse2 = false) {
   using match::places::Vectors;
   std::vector<double> times;
+  match::Workers workers;  // kept from search to search, as the plugin keeps them
   for (auto _ : state) {
     const auto start = Clock::now();
     match::Found found;
     const bool ok = match::places::FindPictureBy(match::ViewOf(screen), picture, {5, 5, 5}, 0.8,
                                                  match::places::Compare::kAuto, sse2 ? Vectors::kSse2 : Vectors::kBest,
-                                                 found);
+                                                 found, &workers);
     times.push_back(MsSince(start));
     if (ok != (at != nullptr) || (ok && (found.x != at->x || found.y != at->y))) state.SkipWithError("wrong result");
   }

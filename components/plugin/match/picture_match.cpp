@@ -220,9 +220,9 @@ constexpr int kBlock = 8;
 
 // Group counts of the screen's 8 x 8 blocks, row by row of blocks.
 std::vector<std::uint64_t> CountBlocks(const ImageView& screen, const ColourFilter& filter, int blocksWide,
-                                       int blocksHigh) {
+                                       int blocksHigh, Workers& workers) {
   std::vector<std::uint64_t> blocks(static_cast<std::size_t>(blocksWide) * blocksHigh, 0);
-  ForRowRanges(blocksHigh, static_cast<long long>(screen.width) * screen.height, [&](int firstRow, int endRow) {
+  ForRowRanges(workers, blocksHigh, static_cast<long long>(screen.width) * screen.height, [&](int firstRow, int endRow) {
     for (int y = firstRow * kBlock; y < std::min(screen.height, endRow * kBlock); ++y) {
       const std::uint32_t* row = screen.Row(y);
       std::uint64_t* sums = blocks.data() + static_cast<std::size_t>(y / kBlock) * blocksWide;
@@ -240,10 +240,10 @@ std::vector<std::uint64_t> CountBlocks(const ImageView& screen, const ColourFilt
 // Which blocks of 8 x 8 places pass the filter, row by row of blocks: the sums of their spans,
 // column spans first.
 std::vector<std::uint8_t> PassingBlocks(const ImageView& screen, const ColourFilter& filter, int lastX, int lastY,
-                                        int spanX, int spanY) {
+                                        int spanX, int spanY, Workers& workers) {
   const int blocksWide = (screen.width + kBlock - 1) / kBlock;
   const int blocksHigh = (screen.height + kBlock - 1) / kBlock;
-  const std::vector<std::uint64_t> blocks = CountBlocks(screen, filter, blocksWide, blocksHigh);
+  const std::vector<std::uint64_t> blocks = CountBlocks(screen, filter, blocksWide, blocksHigh, workers);
   const int placeBlocksWide = lastX / kBlock + 1;
   const int placeBlocksHigh = lastY / kBlock + 1;
   std::vector<std::uint8_t> passing(static_cast<std::size_t>(placeBlocksWide) * placeBlocksHigh, 0);
@@ -273,7 +273,7 @@ constexpr long long kThreadedWork = 1 << 22;
 namespace places {
 
 bool FindPictureBy(const ImageView& screen, const Image& picture, Delta delta, double similarity, Compare compare,
-                   Vectors vectors, Found& out) {
+                   Vectors vectors, Found& out, Workers* given) {
   const int w = picture.width;
   const int h = picture.height;
   if (std::isnan(similarity) || w <= 0 || h <= 0 || w > screen.width || h > screen.height ||
@@ -288,15 +288,17 @@ bool FindPictureBy(const ImageView& screen, const Image& picture, Delta delta, d
   const int spanX = (w + kBlock - 2) / kBlock + 1;
   const int spanY = (h + kBlock - 2) / kBlock + 1;
   const ColourFilter filter(pixels, delta, static_cast<long long>(spanX) * spanY * kBlock * kBlock, required);
+  Workers own;  // threads start only when the work is shared
+  Workers& workers = given != nullptr ? *given : own;
   const int placeBlocksWide = lastX / kBlock + 1;
   const std::vector<std::uint8_t> passing =
-      filter.Active() ? PassingBlocks(screen, filter, lastX, lastY, spanX, spanY)
+      filter.Active() ? PassingBlocks(screen, filter, lastX, lastY, spanX, spanY, workers)
                       : std::vector<std::uint8_t>(static_cast<std::size_t>(placeBlocksWide) * (lastY / kBlock + 1), 1);
 
   const long long passingPlaces = std::count(passing.begin(), passing.end(), 1) * kBlock * kBlock;
   const long long work = passingPlaces * std::min<long long>(static_cast<long long>(pixels.size()), 64);
   const long long screenPixels = static_cast<long long>(screen.width) * screen.height;
-  const Search search{screen, w, h, &pixels, delta, required, lastX, lastY};
+  const Search search{screen, w, h, &pixels, delta, required, lastX, lastY, &workers};
   std::unique_ptr<Places> places;
   if (compare == Compare::kPlanes ||
       (compare == Compare::kAuto && work >= kThreadedWork &&
@@ -327,7 +329,7 @@ bool FindPictureBy(const ImageView& screen, const Image& picture, Delta delta, d
     return false;
   }
   std::vector<int> foundX(static_cast<std::size_t>(lastY) + 1, -1);
-  const int y = FirstInOrder(lastY + 1, [&](int row) {
+  const int y = FirstInOrder(workers, lastY + 1, [&](int row) {
     foundX[row] = firstInRow(row);
     return foundX[row] >= 0;
   });
@@ -338,9 +340,10 @@ bool FindPictureBy(const ImageView& screen, const Image& picture, Delta delta, d
 
 }  // namespace places
 
-bool FindPicture(const ImageView& screen, const Image& picture, Delta delta, double similarity, Found& out) {
+bool FindPicture(const ImageView& screen, const Image& picture, Delta delta, double similarity, Found& out,
+                 Workers* workers) {
   return places::FindPictureBy(screen, picture, delta, similarity, places::Compare::kAuto, places::Vectors::kBest,
-                               out);
+                               out, workers);
 }
 
 }  // namespace match

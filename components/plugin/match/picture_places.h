@@ -19,6 +19,10 @@
 
 #include "image.h"
 
+namespace match {
+class Workers;
+}
+
 namespace match::places {
 
 struct CountedPixel {
@@ -42,6 +46,7 @@ struct Search {
   int required = 0;  // matches needed
   int lastX = 0;     // the places' x runs from 0 to lastX, their y from 0 to lastY
   int lastY = 0;
+  Workers* workers = nullptr;  // that share a large search's work
 };
 
 class Places {
@@ -67,7 +72,7 @@ enum class Compare { kAuto, kPixels, kPlanes };
 
 // FindPicture (picture_match.h) with the way of comparing and the vectors chosen.
 bool FindPictureBy(const ImageView& screen, const Image& picture, Delta delta, double similarity, Compare compare,
-                   Vectors vectors, Found& out);
+                   Vectors vectors, Found& out, Workers* workers = nullptr);
 
 // The number of planes that ByPlanes would build for these pixels; 0 when it would not.
 int PlanesNeeded(const std::vector<CountedPixel>& pixels, Delta delta);

@@ -332,7 +332,7 @@ class PlanePlaces final : public Places {
   void BuildPlanes(const Search& search) {
     const int planes = static_cast<int>(layout_.specs.size());
     planes_.assign(static_cast<std::size_t>(planeBytes_) * planes * copies_, 0);
-    ForRowRanges(height_, static_cast<long long>(width_) * height_ * planes, [&](int firstRow, int endRow) {
+    ForRowRanges(*search.workers, height_, static_cast<long long>(width_) * height_ * planes, [&](int firstRow, int endRow) {
       for (int y = firstRow; y < endRow; ++y) {
         const std::uint32_t* pixels = search.screen.Row(y);
         std::uint8_t* row = planes_.data() + static_cast<std::size_t>(y) * rowBytes_;

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "components/plugin/match/bmp.h"
 #include "components/plugin/match/dictionary.h"
+#include "components/plugin/match/parallel.h"
 #include "components/plugin/match/picture_match.h"
 #include "components/plugin/match/picture_places.h"
 #include "components/plugin/match/text_match.h"
@@ -234,13 +237,27 @@ TEST(FindPicture, NoiseComparedOnThreadsGivesTheFirstMatchAtTheExactMissCount) {
   plant(30, 400, 241);
   plant(1000, 600, 240);
   plant(20, 601, 0);
-  for (const Way& way : kWays) {
-    Found f;
-    ASSERT_TRUE(match::places::FindPictureBy(match::ViewOf(screen), picture, {5, 5, 5}, 0.8, way.compare,
-                                             way.vectors, f))
-        << way.name;
-    EXPECT_EQ(f.x, 1000) << way.name;
-    EXPECT_EQ(f.y, 600) << way.name;
+  match::Workers kept;  // as the plugin keeps them, from search to search
+  for (match::Workers* workers : {static_cast<match::Workers*>(nullptr), &kept}) {
+    for (const Way& way : kWays) {
+      Found f;
+      ASSERT_TRUE(match::places::FindPictureBy(match::ViewOf(screen), picture, {5, 5, 5}, 0.8, way.compare,
+                                               way.vectors, f, workers))
+          << way.name;
+      EXPECT_EQ(f.x, 1000) << way.name;
+      EXPECT_EQ(f.y, 600) << way.name;
+    }
+  }
+}
+
+TEST(Workers, RunEveryTaskOnceAndComeBackForTheNextRun) {
+  match::Workers workers;
+  const unsigned capacity = match::Workers::Capacity();
+  for (unsigned round = 0; round < 200; ++round) {
+    const unsigned count = 1 + round % (capacity + 2);  // also more tasks than threads
+    std::vector<std::atomic<int>> runs(count);
+    workers.Run(count, [&](unsigned k) { runs[k].fetch_add(1); });
+    for (unsigned k = 0; k < count; ++k) ASSERT_EQ(runs[k].load(), 1) << "round " << round << ", task " << k;
   }
 }
 
