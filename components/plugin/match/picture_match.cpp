@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "parallel.h"
@@ -263,9 +264,10 @@ std::vector<std::uint8_t> PassingBlocks(const ImageView& screen, const ColourFil
   return passing;
 }
 
-// Below this much work (places to compare x pixels each is likely to take) the comparing stays on
-// the calling thread; above it the screen's planes are worth building for a picture of as many
-// colours as fit this much work per screen pixel.
+// Work (the places left x the pixels, up to 64, that each is likely to take) below which the
+// places are compared by pixels on the calling thread. Above it the rows of places are shared among
+// the workers, and the places are compared by planes when the work is worth building them (a test
+// of every screen pixel for each plane).
 constexpr long long kThreadedWork = 1 << 22;
 
 }  // namespace
@@ -300,10 +302,10 @@ bool FindPictureBy(const ImageView& screen, const Image& picture, Delta delta, d
   const long long screenPixels = static_cast<long long>(screen.width) * screen.height;
   const Search search{screen, w, h, &pixels, delta, required, lastX, lastY, &workers};
   std::unique_ptr<Places> places;
-  if (compare == Compare::kPlanes ||
-      (compare == Compare::kAuto && work >= kThreadedWork &&
-       work >= screenPixels * std::max(1, PlanesNeeded(pixels, delta)))) {
-    places = ByPlanes(search, vectors);
+  if (compare == Compare::kPlanes) {
+    places = ByPlanes(search, vectors, std::numeric_limits<long long>::max());
+  } else if (compare == Compare::kAuto && work >= kThreadedWork) {
+    places = ByPlanes(search, vectors, work / screenPixels);
   }
   if (places == nullptr) places = ByPixels(search, vectors);
 

@@ -63,8 +63,9 @@ constexpr int kMaxPlaneColours = 32;
 constexpr int kMaxChannelPlanes = 64;
 
 std::unique_ptr<Places> ByPixels(const Search& search, Vectors vectors);
-// Null when the picture has too many colours and channel values (see PlanesNeeded).
-std::unique_ptr<Places> ByPlanes(const Search& search, Vectors vectors);
+// Null when the picture would take more than `maxPlanes` planes, or has too many colours and channel
+// values for planes.
+std::unique_ptr<Places> ByPlanes(const Search& search, Vectors vectors, long long maxPlanes);
 
 // How FindPictureBy compares places: as FindPicture chooses, or always one way (tests and
 // benchmarks).
@@ -73,8 +74,5 @@ enum class Compare { kAuto, kPixels, kPlanes };
 // FindPicture (picture_match.h) with the way of comparing and the vectors chosen.
 bool FindPictureBy(const ImageView& screen, const Image& picture, Delta delta, double similarity, Compare compare,
                    Vectors vectors, Found& out, Workers* workers = nullptr);
-
-// The number of planes that ByPlanes would build for these pixels; 0 when it would not.
-int PlanesNeeded(const std::vector<CountedPixel>& pixels, Delta delta);
 
 }  // namespace match::places

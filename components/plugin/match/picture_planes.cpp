@@ -430,21 +430,10 @@ class PlanePlaces final : public Places {
 
 }  // namespace
 
-int PlanesNeeded(const std::vector<CountedPixel>& pixels, Delta delta) {
+std::unique_ptr<Places> ByPlanes(const Search& search, Vectors vectors, long long maxPlanes) {
 #if TARVO_PLACES_VECTORS
   PlaneLayout layout;
-  return LayOut(pixels, delta, layout) ? static_cast<int>(layout.specs.size()) : 0;
-#else
-  (void)pixels;
-  (void)delta;
-  return 0;
-#endif
-}
-
-std::unique_ptr<Places> ByPlanes(const Search& search, Vectors vectors) {
-#if TARVO_PLACES_VECTORS
-  PlaneLayout layout;
-  if (!LayOut(*search.pixels, search.delta, layout) ||
+  if (!LayOut(*search.pixels, search.delta, layout) || static_cast<long long>(layout.specs.size()) > maxPlanes ||
       static_cast<long long>(layout.specs.size()) * PlanePlaces::PlaneBytes(search.screen) > kPlanesBudget) {
     return nullptr;
   }
@@ -452,6 +441,7 @@ std::unique_ptr<Places> ByPlanes(const Search& search, Vectors vectors) {
 #else
   (void)search;
   (void)vectors;
+  (void)maxPlanes;
   return nullptr;
 #endif
 }
