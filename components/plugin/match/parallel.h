@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -34,8 +35,8 @@ class Workers {
 
   // Calls task(0) .. task(count - 1) and returns when all have returned: task(0) on the calling
   // thread, the others on kept threads (at most Capacity() - 1 of them; what they cannot take, the
-  // calling thread does too).
-  // `task` must not throw.
+  // calling thread does too). An exception that a task throws comes out of Run once all have
+  // returned (the first, when several throw).
   void Run(unsigned count, const std::function<void(unsigned)>& task) {
     while (threads_.size() + 1 < std::min(count, Capacity()) && !startFailed_) {
       try {
@@ -55,14 +56,22 @@ class Workers {
       task_ = &task;
       helpers_ = helpers;
       pending_ = helpers;
+      failure_ = nullptr;
       ++generation_;
     }
     wake_.notify_all();
-    for (unsigned k = helpers + 1; k < count; ++k) task(k);  // what no kept thread takes
-    if (count > 0) task(0);
+    std::exception_ptr failure;
+    try {
+      for (unsigned k = helpers + 1; k < count; ++k) task(k);  // what no kept thread takes
+      task(0);
+    } catch (...) {
+      failure = std::current_exception();
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return pending_ == 0; });
     task_ = nullptr;
+    if (failure == nullptr) failure = failure_;
+    if (failure != nullptr) std::rethrow_exception(failure);
   }
 
  private:
@@ -77,8 +86,14 @@ class Workers {
       if (index > helpers_) continue;
       const std::function<void(unsigned)>* task = task_;
       lock.unlock();
-      (*task)(index);
+      std::exception_ptr failure;
+      try {
+        (*task)(index);
+      } catch (...) {
+        failure = std::current_exception();
+      }
       lock.lock();
+      if (failure != nullptr && failure_ == nullptr) failure_ = failure;
       if (--pending_ == 0) done_.notify_one();
     }
   }
@@ -91,6 +106,7 @@ class Workers {
   const std::function<void(unsigned)>* task_ = nullptr;
   unsigned helpers_ = 0;  // kept threads that the current run needs
   unsigned pending_ = 0;  // of them, still working
+  std::exception_ptr failure_;  // the first that one of them threw
   unsigned long long generation_ = 0;
   bool stopping_ = false;
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,17 @@ TEST(Workers, RunEveryTaskOnceAndComeBackForTheNextRun) {
     std::vector<std::atomic<int>> runs(count);
     workers.Run(count, [&](unsigned k) { runs[k].fetch_add(1); });
     for (unsigned k = 0; k < count; ++k) ASSERT_EQ(runs[k].load(), 1) << "round " << round << ", task " << k;
+  }
+  // A task that throws: the others still run, and the exception comes out once they have returned.
+  for (unsigned thrower : {0u, capacity - 1}) {
+    std::vector<std::atomic<int>> runs(capacity);
+    EXPECT_THROW(workers.Run(capacity,
+                             [&](unsigned k) {
+                               runs[k].fetch_add(1);
+                               if (k == thrower) throw std::runtime_error("task");
+                             }),
+                 std::runtime_error);
+    for (unsigned k = 0; k < capacity; ++k) EXPECT_EQ(runs[k].load(), 1) << "task " << k;
   }
 }
 
