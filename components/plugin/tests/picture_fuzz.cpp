@@ -63,6 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            static_cast<int>(bytes.Next(8))};
   const double similarity = bytes.Next(4) == 0 ? 1.0 : 0.5 + bytes.Next(50) / 100.0;
 
+  // The search also runs on a view into a wider buffer (as on part of a capture), past whose rows
+  // it must not look.
+  const int left = static_cast<int>(bytes.Next(3)), right = static_cast<int>(bytes.Next(3));
+  match::Image wider = match_test::Filled(left + sw + right, sh, 0x123456);
+  match_test::Paste(wider, screen, left, 0);
+  const match::ImageView view{wider.pixels.data() + left, sw, sh, wider.width};
+
   match::Found want{};
   const bool wanted = match_test::ReferenceFindPicture(screen, picture, delta, similarity, want);
   using match::places::Compare;
@@ -71,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (Vectors vectors : {Vectors::kBest, Vectors::kSse2}) {
       match::Found got{};
       const bool found =
-          match::places::FindPictureBy(match::ViewOf(screen), picture, delta, similarity, compare, vectors, got);
+          match::places::FindPictureBy(view, picture, delta, similarity, compare, vectors, got);
       if (found != wanted || (found && (got.x != want.x || got.y != want.y))) __builtin_trap();
     }
   }
