@@ -6,11 +6,11 @@
 //    neighbouring places in one vector operation; for pictures of any number of colours.
 //  - by planes, for pictures of few colours (or of few values in each channel): bit planes of the
 //    screen, one per picture colour (its bit set where the screen pixel is within the delta of that
-//    colour), and each counted picture pixel's plane bits under 128 or 256 neighbouring places
-//    added to their counts at once.
+//    colour; or one per channel value), and each counted picture pixel's plane bits under 128 or
+//    256 neighbouring places added to their counts at once (picture_planes.cpp).
 // Both take the picture in an order spread over it and give places up once more pixels have failed
-// than the similarity allows (by planes: all the places of a group at once). The vector code is SSE2 (every x86 processor the program runs on has
-// it), and AVX2 where the processor has it.
+// than the similarity allows (by planes: all the places of a group at once). The vector code is
+// SSE2 (every x86 processor the program runs on has it), and AVX2 where the processor has it.
 #pragma once
 
 #include <cstdint>
