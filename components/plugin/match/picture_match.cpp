@@ -265,10 +265,10 @@ std::vector<std::uint8_t> PassingBlocks(const ImageView& screen, const ColourFil
 }
 
 // Work (the places left x the pixels, up to 64, that each is likely to take) below which the
-// places are compared by pixels on the calling thread. Above it the rows of places are shared among
-// the workers, and the places are compared by planes when the work is worth building them (a test
-// of every screen pixel for each plane).
-constexpr long long kThreadedWork = 1 << 22;
+// places are compared on the calling thread; above it their rows are shared among the workers.
+// Places are compared by planes when the work is worth building them (a test of every screen pixel
+// for each plane), by pixels otherwise.
+constexpr long long kThreadedWork = 1 << 18;
 
 }  // namespace
 
@@ -304,7 +304,7 @@ bool FindPictureBy(const ImageView& screen, const Image& picture, Delta delta, d
   std::unique_ptr<Places> places;
   if (compare == Compare::kPlanes) {
     places = ByPlanes(search, vectors, std::numeric_limits<long long>::max());
-  } else if (compare == Compare::kAuto && work >= kThreadedWork) {
+  } else if (compare == Compare::kAuto && work >= screenPixels) {
     places = ByPlanes(search, vectors, work / screenPixels);
   }
   if (places == nullptr) places = ByPixels(search, vectors);

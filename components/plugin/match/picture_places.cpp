@@ -14,8 +14,8 @@ namespace {
 constexpr int kCheckEvery = 16;
 
 struct Wanted {
+  std::uint32_t colour[4];  // four times over, to be read as one SSE2 vector
   int offset;
-  std::uint32_t colour;
 };
 
 #if TARVO_PLACES_VECTORS
@@ -29,7 +29,7 @@ unsigned PixelLanesSse2(const std::uint32_t* topLeft, const Wanted* wanted, int 
   for (int i = 0; i < count;) {
     for (const int end = std::min(count, i + kCheckEvery); i < end; ++i) {
       const __m128i have = _mm_loadu_si128(reinterpret_cast<const __m128i*>(topLeft + wanted[i].offset));
-      const __m128i want = _mm_set1_epi32(static_cast<int>(wanted[i].colour));
+      const __m128i want = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wanted[i].colour));
       const __m128i diff = _mm_or_si128(_mm_subs_epu8(have, want), _mm_subs_epu8(want, have));
       matches = _mm_add_epi32(matches, _mm_cmpeq_epi32(_mm_subs_epu8(diff, delta), zero));
     }
@@ -51,7 +51,7 @@ TARVO_AVX2 unsigned PixelLanesAvx2(const std::uint32_t* topLeft, const Wanted* w
   for (int i = 0; i < count;) {
     for (const int end = std::min(count, i + kCheckEvery); i < end; ++i) {
       const __m256i have = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(topLeft + wanted[i].offset));
-      const __m256i want = _mm256_set1_epi32(static_cast<int>(wanted[i].colour));
+      const __m256i want = _mm256_set1_epi32(static_cast<int>(wanted[i].colour[0]));
       const __m256i diff = _mm256_or_si256(_mm256_subs_epu8(have, want), _mm256_subs_epu8(want, have));
       matches = _mm256_add_epi32(matches, _mm256_cmpeq_epi32(_mm256_subs_epu8(diff, delta), zero));
     }
@@ -69,7 +69,7 @@ class PixelPlaces final : public Places {
       : search_(search), avx2_(avx2), deltaWord_(DeltaWord(search.delta)),
         allowedMisses_(static_cast<int>(search.pixels->size()) - search.required) {
     wanted_.reserve(search.pixels->size());
-    for (const CountedPixel& p : *search.pixels) wanted_.push_back({p.offset, p.colour});
+    for (const CountedPixel& p : *search.pixels) wanted_.push_back({{p.colour, p.colour, p.colour, p.colour}, p.offset});
   }
 
   int First(int y, int x0, int x1) const override {
@@ -97,7 +97,7 @@ class PixelPlaces final : public Places {
   bool MatchesAt(const std::uint32_t* topLeft) const {
     int misses = 0;
     for (const Wanted& w : wanted_) {
-      if (!Accepts(topLeft[w.offset], w.colour, search_.delta) && ++misses > allowedMisses_) return false;
+      if (!Accepts(topLeft[w.offset], w.colour[0], search_.delta) && ++misses > allowedMisses_) return false;
     }
     return true;
   }
