@@ -361,6 +361,18 @@ class PlanePlaces final : public Places {
     });
   }
 
+  // The share of the screen's pixels set in plane p.
+  double Share(int p) const {
+    const std::uint8_t* plane = planes_.data() + static_cast<std::size_t>(p) * copies_ * planeBytes_;
+    long long set = 0;
+    for (int at = 0; at + 8 <= planeBytes_; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, plane + at, 8);
+      set += __builtin_popcountll(word);
+    }
+    return static_cast<double>(set) / (static_cast<double>(width_) * height_);
+  }
+
   // Copies 1 to 7 of a plane row, each shifted by as many bits: bit x of copy s is bit x + s.
   void ShiftedCopies(std::uint8_t* row) const {
     const int words = rowBytes_ / 8;
@@ -384,22 +396,41 @@ class PlanePlaces final : public Places {
     return true;
   }
 
-  // The counted pixels' inputs row by row, the rows in spread order.
+  // The counted pixels' inputs, the pixels least likely to match first (each plane's share of set
+  // bits on the screen says how likely), so that places fail early; among equals, row by row with
+  // the rows in spread order.
   void BuildInputs(const Search& search) {
     const std::vector<CountedPixel>& pixels = *search.pixels;
-    std::vector<std::vector<int>> rows(search.pictureHeight);  // pixel indices
-    for (std::size_t i = 0; i < pixels.size(); ++i) rows[pixels[i].y].push_back(static_cast<int>(i));
-    for (int r : SpreadRows(search.pictureHeight)) {
-      std::sort(rows[r].begin(), rows[r].end(), [&](int a, int b) { return pixels[a].x < pixels[b].x; });
-      for (int i : rows[r]) {
-        const int x = pixels[i].x;
-        for (int k = 0; k < layout_.windows; ++k) {
-          const int plane = layout_.planeOf[i * layout_.windows + k];
-          if (copies_ == 8) {
-            inputs_.push_back(((plane * 8 + x % 8) * planeBytes_ + r * rowBytes_ + x / 8) * 8);
-          } else {
-            inputs_.push_back((plane * planeBytes_ + r * rowBytes_ + x / 8) * 8 + x % 8);
-          }
+    std::vector<double> share(layout_.specs.size());
+    for (std::size_t p = 0; p < share.size(); ++p) share[p] = Share(static_cast<int>(p));
+    std::vector<int> rank(search.pictureHeight);  // of each row in spread order
+    const std::vector<int> spread = SpreadRows(search.pictureHeight);
+    for (std::size_t k = 0; k < spread.size(); ++k) rank[spread[k]] = static_cast<int>(k);
+    struct Entry {
+      double likely;
+      int rank;
+      int x;
+      int index;
+    };
+    std::vector<Entry> order;
+    order.reserve(pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      double likely = 1;
+      for (int k = 0; k < layout_.windows; ++k) likely *= share[layout_.planeOf[i * layout_.windows + k]];
+      order.push_back({likely, rank[pixels[i].y], pixels[i].x, static_cast<int>(i)});
+    }
+    std::sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
+      if (a.likely != b.likely) return a.likely < b.likely;
+      return a.rank != b.rank ? a.rank < b.rank : a.x < b.x;
+    });
+    for (const Entry& e : order) {
+      const int x = pixels[e.index].x, r = pixels[e.index].y;
+      for (int k = 0; k < layout_.windows; ++k) {
+        const int plane = layout_.planeOf[e.index * layout_.windows + k];
+        if (copies_ == 8) {
+          inputs_.push_back(((plane * 8 + x % 8) * planeBytes_ + r * rowBytes_ + x / 8) * 8);
+        } else {
+          inputs_.push_back((plane * planeBytes_ + r * rowBytes_ + x / 8) * 8 + x % 8);
         }
       }
     }
