@@ -131,8 +131,9 @@ void ReadPicture(benchmark::State& state, Scene scene) {
 
 void Search(benchmark::State& state, Scene scene) {
   const Stage& stage = StageOf(scene);
+  dm::Binding binding;  // holds the captured pixels
   dm::Captured area;
-  dm::Binding().Capture(0, 0, stage.width(), stage.height(), area);
+  binding.Capture(0, 0, stage.width(), stage.height(), area);
   match::Workers workers;  // kept from search to search, as the plugin keeps them
   for (auto _ : state) {
     match::Found found;
