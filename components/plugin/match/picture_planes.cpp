@@ -52,18 +52,19 @@ TARVO_INLINE void Matching(V& out, const std::uint8_t* base, const PlaneInput* i
     }
     return;
   }
-  const int shift = in[0] & 7;
+  // Read from the byte before, so that both shifts lie between 1 and 63.
+  const int shift = (in[0] & 7) + 8;
   V lo, hi;
-  std::memcpy(&lo, base + (in[0] >> 3), sizeof lo);
-  std::memcpy(&hi, base + (in[0] >> 3) + 8, sizeof hi);
+  std::memcpy(&lo, base + (in[0] >> 3) - 1, sizeof lo);
+  std::memcpy(&hi, base + (in[0] >> 3) + 7, sizeof hi);
   for (int k = 1; k < K; ++k) {
     V moreLo, moreHi;
-    std::memcpy(&moreLo, base + (in[k] >> 3), sizeof moreLo);
-    std::memcpy(&moreHi, base + (in[k] >> 3) + 8, sizeof moreHi);
+    std::memcpy(&moreLo, base + (in[k] >> 3) - 1, sizeof moreLo);
+    std::memcpy(&moreHi, base + (in[k] >> 3) + 7, sizeof moreHi);
     lo &= moreLo;
     hi &= moreHi;
   }
-  out = (lo >> shift) | ((hi << 1) << (63 - shift));
+  out = (lo >> shift) | (hi << (64 - shift));
 }
 
 // a + b + c = 2 high + low, a bit a place.
@@ -313,7 +314,7 @@ class PlanePlaces final : public Places {
   }
 
   int First(int y, int x0, int x1) const override {
-    const std::uint8_t* row = planes_.data() + static_cast<std::size_t>(y) * rowBytes_;
+    const std::uint8_t* row = Planes() + static_cast<std::size_t>(y) * rowBytes_;
     for (int x = x0; x < x1; x += group_) {  // x0 is a multiple of 8
       std::uint64_t valid[4] = {0, 0, 0, 0}, found[4] = {0, 0, 0, 0};
       const int places = std::min(group_, x1 - x);
@@ -331,11 +332,11 @@ class PlanePlaces final : public Places {
  private:
   void BuildPlanes(const Search& search) {
     const int planes = static_cast<int>(layout_.specs.size());
-    planes_.assign(static_cast<std::size_t>(planeBytes_) * planes * copies_, 0);
+    planes_.assign(kLead + static_cast<std::size_t>(planeBytes_) * planes * copies_, 0);
     ForRowRanges(*search.workers, height_, static_cast<long long>(width_) * height_ * planes, [&](int firstRow, int endRow) {
       for (int y = firstRow; y < endRow; ++y) {
         const std::uint32_t* pixels = search.screen.Row(y);
-        std::uint8_t* row = planes_.data() + static_cast<std::size_t>(y) * rowBytes_;
+        std::uint8_t* row = Planes() + static_cast<std::size_t>(y) * rowBytes_;
         int x = 0;
         for (; x + 8 <= width_; x += 8) {
           const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
@@ -363,7 +364,7 @@ class PlanePlaces final : public Places {
 
   // The share of the screen's pixels set in plane p.
   double Share(int p) const {
-    const std::uint8_t* plane = planes_.data() + static_cast<std::size_t>(p) * copies_ * planeBytes_;
+    const std::uint8_t* plane = Planes() + static_cast<std::size_t>(p) * copies_ * planeBytes_;
     long long set = 0;
     for (int at = 0; at + 8 <= planeBytes_; at += 8) {
       std::uint64_t word;
@@ -453,7 +454,12 @@ class PlanePlaces final : public Places {
   int required_;
   int copies_ = 1;  // of each plane: 8 (shifted by 0 to 7 bits) or 1
   GroupFunction groupFunction_ = nullptr;
-  std::vector<std::uint8_t> planes_;  // plane p, copy s, row y at ((p * copies_ + s) * height_ + y) * rowBytes_
+  // Plane p, copy s, row y at Planes() + ((p * copies_ + s) * height_ + y) * rowBytes_, after kLead
+  // bytes that the shifting reads (one byte before a place's first).
+  static constexpr std::size_t kLead = 8;
+  std::uint8_t* Planes() { return planes_.data() + kLead; }
+  const std::uint8_t* Planes() const { return planes_.data() + kLead; }
+  std::vector<std::uint8_t> planes_;
   std::vector<PlaneInput> inputs_;
   int digits_ = 1;  // of a count: the counts reach the number of counted pixels
 };
