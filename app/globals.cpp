@@ -7,7 +7,7 @@
 
 std::unique_ptr<AutomationPlugin> pluginInstance;
 
-int workerThreadHandle = 0;
+HANDLE workerThreadHandle = nullptr;
 int pluginResultSink = 0;
 int loopNumber = 0;
 std::vector<std::string> pointParts;

@@ -3,6 +3,8 @@
 // its comment; a variable that the worker thread reads says how it stays safe.
 #pragma once
 
+#include <windows.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +13,7 @@ class AutomationPlugin;  // plugin/automation_plugin.h
 
 extern std::unique_ptr<AutomationPlugin> pluginInstance;  // the one instance; every plugin call
 
-extern int workerThreadHandle;   // thread of the last started run (StartRun); 0 before
+extern HANDLE workerThreadHandle;  // thread of the last started run (StartRun); null before
 extern int pluginResultSink;     // results nobody reads (SetDict, SetPath, BindWindow)
 extern int loopNumber;           // the run's current pass, from 1
 extern std::vector<std::string> pointParts;        // the run's working arrays

@@ -4,9 +4,12 @@
 # tarvo_wine_test(name sources... LIBS libs... [TIMEOUT s] [DESKTOP])
 #                                                   a GoogleTest executable run under Wine on Xvfb
 # DESKTOP: the test uses real input (pointer, keyboard, foreground window, hot keys); such tests
-# never run at the same time as one another.
+# of one Wine prefix never run at the same time as one another.
+# Every test that needs Wine has the label "wine": `ctest -LE wine` runs the Windows build's other
+# tests, where Wine cannot run that build.
 #
-# Wine tests get the build's own prefix (created by the wineprefix fixture), the GBK locale and no
+# Wine tests get the build's own prefix (created by the wineprefix fixture) of the build's
+# architecture, Wine's loader of that architecture (cmake/mingw-*.cmake), the GBK locale and no
 # Wine debug noise. DISPLAY comes from the caller (scripts/test starts a private Xvfb).
 
 function(tarvo_native_test name)
@@ -22,7 +25,8 @@ endfunction()
 set(TARVO_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(TARVO_WINE_ENV
   WINEPREFIX=${TARVO_WINEPREFIX}
-  WINEARCH=win32
+  WINEARCH=${TARVO_WINEARCH}
+  WINELOADER=${TARVO_WINE_LOADER}
   LC_ALL=zh_CN.UTF-8
   WINEDEBUG=-all
   "WINEDLLOVERRIDES=mscoree,mshtml=d"
@@ -42,6 +46,7 @@ function(tarvo_wine_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${TARVO_WINE_ENV}"
     FIXTURES_REQUIRED wineprefix
+    LABELS wine
     TIMEOUT ${T_TIMEOUT})
   if(T_DESKTOP)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
@@ -51,6 +56,6 @@ endfunction()
 if(TARVO_WINDOWS AND NOT TARVO_WINEPREFIX_FIXTURE)
   set(TARVO_WINEPREFIX_FIXTURE ON)
   add_test(NAME wineprefix
-    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/lib/wineprefix.sh ${TARVO_WINEPREFIX})
-  set_tests_properties(wineprefix PROPERTIES FIXTURES_SETUP wineprefix TIMEOUT 300)
+    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/lib/wineprefix.sh ${TARVO_WINEPREFIX} ${TARVO_WINEARCH})
+  set_tests_properties(wineprefix PROPERTIES FIXTURES_SETUP wineprefix LABELS wine TIMEOUT 300)
 endif()

@@ -1,7 +1,8 @@
 # Tests of the plugin set-up (setup.h), with two small DLLs to register: one whose DllRegisterServer
 # counts its calls, one without that entry.
 set(register_probe_dir ${CMAKE_CURRENT_BINARY_DIR}/register_probes)
-add_library(register_probe SHARED tests/register_probe.cpp tests/register_probe.def)
+tarvo_def_file(register_probe_def tests/register_probe.def)
+add_library(register_probe SHARED tests/register_probe.cpp ${register_probe_def})
 target_compile_definitions(register_probe PRIVATE REGISTER_PROBE_ENTRY)
 add_library(register_probe_noentry SHARED tests/register_probe.cpp)
 set_target_properties(register_probe register_probe_noentry PROPERTIES

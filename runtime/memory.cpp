@@ -10,7 +10,7 @@ void* operator new(std::size_t bytes) {
   if (bytes == 0) bytes = 1;
   if (void* block = std::malloc(bytes)) return block;
   char message[64];
-  std::snprintf(message, sizeof message, "分配 %d 字节内存失败!", static_cast<int>(bytes));
+  std::snprintf(message, sizeof message, "分配 %zu 字节内存失败!", bytes);  // the whole count, unsigned
   rt::internal::ReportFatalError(message);
 }
 

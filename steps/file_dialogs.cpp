@@ -18,8 +18,10 @@ const char kDefaultSaveFilter[] = "TXT文档(*.txt)|*.txt|所有文件(*.*)|*.*"
 
 namespace {
 
-constexpr DWORD kRecordSize = 76;  // OPENFILENAME_SIZE_VERSION_400A
-static_assert(offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR) == kRecordSize, "the record ends after lpTemplateName");
+// OPENFILENAME_SIZE_VERSION_400A: the record up to and including lpTemplateName; 76 bytes in the
+// 32-bit program (136 in a 64-bit one).
+constexpr DWORD kRecordSize = offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR);
+static_assert(sizeof(void*) != 4 || kRecordSize == 76, "the 32-bit record is 76 bytes");
 constexpr DWORD kPathBufferSize = 512;
 constexpr int kTitleBufferSize = 256;
 

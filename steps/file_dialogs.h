@@ -26,10 +26,11 @@ std::string BuildFilterList(const std::string& filter);
 
 enum class FileDialogKind { kOpen, kSave };
 
-// The dialog record in its 76-byte form (OPENFILENAME_SIZE_VERSION_400A) with the buffers and texts
-// it points into; made for one call. `title` and `filter` are the texts after their defaults;
-// an omitted `initialFolder` stands for `currentDirectory`; `filterIndex` is used by the save
-// dialog, where 0 counts as 1.
+// The dialog record in its 76-byte form (OPENFILENAME_SIZE_VERSION_400A: the members up to and
+// including lpTemplateName; 136 bytes in a 64-bit build) with the buffers and texts it points
+// into; made for one call. `title` and `filter` are the texts after their defaults; an omitted
+// `initialFolder` stands for `currentDirectory`; `filterIndex` is used by the save dialog, where 0
+// counts as 1.
 class FileDialogRecord {
  public:
   FileDialogRecord(FileDialogKind kind, HWND owner, const OptionalText& initialFolder,

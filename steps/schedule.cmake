@@ -13,7 +13,7 @@ if(TARVO_WINDOWS AND TARGET rt_forms)
   target_include_directories(steps_target_picker PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(steps_target_picker PUBLIC rt_forms user32)
   tarvo_wine_test(picker_window_search_test tests/picker_window_search_test.cpp
-                  LIBS steps_target_picker DESKTOP TIMEOUT 60)
+                  LIBS steps_target_picker rt_test_support DESKTOP TIMEOUT 60)
 endif()
 
 if(TARVO_WINDOWS AND TARGET rt_forms AND TARGET plugin_class AND TARGET plugin_setup)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,15 @@ TEST(ProgramResources, IconHasFiveSizesAt32Bits) {
   EXPECT_NE(text.find("Microsoft.Windows.Common-Controls"), std::string::npos);
   EXPECT_NE(text.find("version=\"6.0.0.0\""), std::string::npos);
   EXPECT_NE(text.find("<dpiAware"), std::string::npos);
+  // The program's identity and the common controls it asks for name the program's own processor.
+  const std::string architecture = sizeof(void*) == 4 ? "x86" : "amd64";
+  std::vector<std::string> named;
+  for (size_t at = text.find("processorArchitecture=\""); at != std::string::npos;
+       at = text.find("processorArchitecture=\"", at + 1)) {
+    const size_t value = at + std::strlen("processorArchitecture=\"");
+    named.push_back(text.substr(value, text.find('"', value) - value));
+  }
+  EXPECT_EQ(named, std::vector<std::string>(2, architecture));
   FreeLibrary(program);
 }
 

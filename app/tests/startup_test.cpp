@@ -266,7 +266,9 @@ TEST_F(StartUp, CtrlYHeldByAnotherProgramLeavesTheStartUpSilent) {
   EXPECT_EQ(test_support::FindProcessWindow(child.Id(), "#32770", 500), nullptr) << "nothing shown";
   EXPECT_EQ(ControlText(main, "组合框2"), "单击") << "the start-up went on";
   UnregisterHotKey(nullptr, kHotkeyProbeId);
-  if (main != nullptr) EXPECT_EQ(CloseProgram(child, main), 0u);
+  if (main != nullptr) {
+    EXPECT_EQ(CloseProgram(child, main), 0u);
+  }
   RemoveProgramFolder(folder);
 }
 

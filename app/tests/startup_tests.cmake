@@ -4,8 +4,8 @@
 #   startup_test        the real tarvo.exe started from folders of its own, in the Wine prefix of
 #                       the main window's tests (fixture.cmake)
 set(window_setup_dir ${CMAKE_CURRENT_BINARY_DIR}/window_setup_test)
-add_library(skin_recorder SHARED ${PROJECT_SOURCE_DIR}/components/skin/tests/skin_recorder.cpp
-  ${PROJECT_SOURCE_DIR}/components/skin/tests/skin_recorder.def)
+tarvo_def_file(skin_recorder_def ${PROJECT_SOURCE_DIR}/components/skin/tests/skin_recorder.def)
+add_library(skin_recorder SHARED ${PROJECT_SOURCE_DIR}/components/skin/tests/skin_recorder.cpp ${skin_recorder_def})
 target_include_directories(skin_recorder PRIVATE ${PROJECT_SOURCE_DIR})
 set_target_properties(skin_recorder PROPERTIES OUTPUT_NAME SkinH_EL PREFIX ""
   RUNTIME_OUTPUT_DIRECTORY ${window_setup_dir})

@@ -1,5 +1,6 @@
 // The skin operations, in this process: the skin library beside this test is a stand-in that
-// records what SkinH_AttachRes was handed (components/skin/tests/skin_recorder.cpp).
+// records what SkinH_AttachRes was handed (components/skin/tests/skin_recorder.cpp). And the common
+// controls that the program's manifest, carried by this test too, brings in.
 #include "app/window_setup.h"
 
 #include <windows.h>
@@ -14,6 +15,19 @@
 #include "runtime/tests/test_support.h"
 
 namespace {
+
+// This test carries the program's resources, its manifest among them: the process gets the common
+// controls 6 of its own processor from the side-by-side store.
+TEST(ProgramManifest, BringsInCommonControlsSixOfTheProgramsOwnProcessor) {
+  HMODULE controls = GetModuleHandleA("comctl32.dll");
+  ASSERT_NE(controls, nullptr);
+  char path[MAX_PATH] = {};
+  ASSERT_GT(GetModuleFileNameA(controls, path, MAX_PATH), 0u);
+  CharLowerA(path);
+  const std::string assembly = std::string(sizeof(void*) == 4 ? "x86" : "amd64") +
+                               "_microsoft.windows.common-controls_6595b64144ccf1df_6.";
+  EXPECT_NE(std::string(path).find("\\winsxs\\" + assembly), std::string::npos) << path;
+}
 
 class SkinOperations : public ::testing::Test {
  protected:

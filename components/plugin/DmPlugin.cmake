@@ -1,13 +1,9 @@
 # The COM server dm.dll (Windows build only). Its type library is made with widl from dm.idl and
 # embedded as resource TYPELIB 1; its exports come from dm.def with undecorated names.
-find_program(TARVO_WIDL NAMES i686-w64-mingw32-widl widl REQUIRED)
-find_path(TARVO_STDOLE2_DIR stdole2.tlb
-  PATHS /usr/lib/i386-linux-gnu/wine/i386-windows /usr/lib/wine/i386-windows /usr/lib32/wine/i386-windows
-  NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
 set(DM_TLB ${CMAKE_CURRENT_BINARY_DIR}/dm.tlb)
 add_custom_command(OUTPUT ${DM_TLB}
-  COMMAND ${TARVO_WIDL} --win32 -L ${TARVO_STDOLE2_DIR} -t -o ${DM_TLB} ${CMAKE_CURRENT_SOURCE_DIR}/dm.idl
+  COMMAND ${TARVO_WIDL} ${TARVO_WIDL_TARGET} -L ${TARVO_STDOLE2_DIR} -t -o ${DM_TLB} ${CMAKE_CURRENT_SOURCE_DIR}/dm.idl
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dm.idl
   COMMENT "widl: dm.tlb")
 configure_file(dm.rc.in ${CMAKE_CURRENT_BINARY_DIR}/dm.rc @ONLY)
@@ -18,9 +14,10 @@ add_library(dm_binding STATIC binding.cpp)
 target_include_directories(dm_binding PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(dm_binding PUBLIC gdi32 user32)
 
+tarvo_def_file(dm_def dm.def)
 add_library(dm_plugin SHARED
   server.cpp dmsoft.cpp net_time.cpp
-  dm.def ${CMAKE_CURRENT_BINARY_DIR}/dm.rc)
+  ${dm_def} ${CMAKE_CURRENT_BINARY_DIR}/dm.rc)
 set_target_properties(dm_plugin PROPERTIES
   OUTPUT_NAME dm
   PREFIX ""
@@ -47,4 +44,5 @@ target_link_libraries(plugin_test_support PUBLIC plugin_match gtest oleaut32 ole
 add_dependencies(plugin_test_support dm_plugin)
 
 tarvo_wine_test(plugin_com_test tests/plugin_com_test.cpp LIBS plugin_test_support sntp_responder TIMEOUT 120)
-tarvo_wine_test(plugin_input_test tests/plugin_input_test.cpp LIBS plugin_test_support TIMEOUT 120 DESKTOP)
+tarvo_wine_test(plugin_input_test tests/plugin_input_test.cpp LIBS plugin_test_support rt_test_support TIMEOUT 120
+                DESKTOP)

@@ -27,6 +27,13 @@ constexpr char kClsidText[] = "{8C15F0B0-28BC-4C64-B322-27B6898DD64D}";
 constexpr char kIidText[] = "{1D9422EF-623A-4019-A5AF-763599C4F3E8}";
 constexpr char kLibidText[] = "{073393B6-A24B-48FB-8CAD-F78FF06B228C}";
 constexpr char kDispatchProxyText[] = "{00020424-0000-0000-C000-000000000046}";  // automation marshaller
+// The key of the type library's file under its version: locale 0, then the platform of the
+// library's system kind, as widl built it for this build.
+#ifdef _WIN64
+constexpr char kTypeLibFileKey[] = "\\0\\win64";
+#else
+constexpr char kTypeLibFileKey[] = "\\0\\win32";
+#endif
 
 class ClassFactory final : public IClassFactory {
  public:
@@ -92,7 +99,7 @@ std::vector<Row> RegistrationRows() {
       {clsid + "\\TypeLib", nullptr, kLibidText},
       {clsid + "\\Version", nullptr, "1.0"},
       {typelib, nullptr, "DmSoftLib"},
-      {typelib + "\\0\\win32", nullptr, path},
+      {typelib + kTypeLibFileKey, nullptr, path},
       {typelib + "\\FLAGS", nullptr, "0"},
       {typelib + "\\HELPDIR", nullptr, folder},
       {iface, nullptr, "Idmsoft"},

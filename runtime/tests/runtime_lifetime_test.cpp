@@ -59,8 +59,8 @@ int RunChild(const std::string& mode) {
   } else if (mode == "current-directory-only") {
     SetCurrentDirectoryA(std::getenv("TARVO_RT_FOLDER"));
     rt::ResolveDllCommand("tarvo_cwd_probe.dll", "ProbeValue");
-  } else if (mode == "heap") {
-    volatile char* block = new char[0x7FFFFFF0u];
+  } else if (mode.rfind("heap ", 0) == 0) {  // "heap <bytes>": a request that the heap cannot meet
+    volatile char* block = static_cast<char*>(::operator new(std::strtoull(mode.c_str() + 5, nullptr, 10)));
     block[0] = 1;
   } else if (mode == "end-program") {
     SendMessageA(rt::GetWindowHandle("按钮"), BM_CLICK, 0, 0);
@@ -124,7 +124,15 @@ TEST(RuntimeEnd, FatalErrorsShowTheirMessageAndEndWithMinusOneWithoutTheExitRout
       {"missing-command", "无法找到指定DLL库文件“no_such_library.dll”中的输出命令“NoSuchEntry”"},
       {"missing-entry", "无法找到指定DLL库文件“user32.dll”中的输出命令“NoSuchEntry”"},
       {"load-without-runtime-classes", "载入启动窗口失败"},
-      {"heap", "分配 2147483632 字节内存失败!"},
+      // Requests that no process of this build gets; the count is shown whole, also from 2 GiB on.
+#ifdef _WIN64
+      {"heap 9223372036854775808", "分配 9223372036854775808 字节内存失败!"},
+      {"heap 18446744073709551615", "分配 18446744073709551615 字节内存失败!"},
+#else
+      {"heap 2147483632", "分配 2147483632 字节内存失败!"},
+      {"heap 2147483648", "分配 2147483648 字节内存失败!"},
+      {"heap 4294967295", "分配 4294967295 字节内存失败!"},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);

@@ -233,6 +233,14 @@ std::string MessageBoxText(HWND box) {
 
 void CloseMessageBox(HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); }
 
+bool MovePointer(POINT point) {
+  const auto there = [&] {
+    POINT now;
+    return GetCursorPos(&now) && now.x == point.x && now.y == point.y;
+  };
+  return Xdotool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y)) && PumpUntil(there, 5000);
+}
+
 bool Xdotool(const std::string& arguments) {
   std::string command = "start.exe /unix /usr/bin/xdotool " + arguments;
   STARTUPINFOA startup = {};

@@ -12,6 +12,7 @@
 //   FindProcessWindow(...)    waits for a top-level window of a process by class name
 //   MessageBoxText(box)       the text of a message box window; CloseMessageBox(box) presses OK
 //   Xdotool(arguments)        real input on the X display that Wine's virtual desktop fills
+//   MovePointer(point)        moves the real pointer there and waits until the system reports it
 #pragma once
 
 #include <windows.h>
@@ -72,5 +73,12 @@ void CloseMessageBox(HWND box);
 // output unusable. Nothing tells when xdotool is done: callers wait for its effect. False when
 // it could not be started. Tests that use it are DESKTOP tests.
 bool Xdotool(const std::string& arguments);
+
+// Moves the real pointer (xdotool) to a point of the screen and pumps messages until GetCursorPos
+// reports it there; false when it does not get there within 5 s. Real motion, not SetCursorPos:
+// under Wine, SetCursorPos over one of our windows hands the desktop's process a crossing event
+// that still carries the pointer's old position, and when that process gets to it after the move
+// it puts the system's pointer back there.
+bool MovePointer(POINT point);
 
 }  // namespace test_support

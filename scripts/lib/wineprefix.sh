@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# Creates the Wine prefix for the tests (once; later calls return at once):
-# 32-bit prefix, Wine's fonts and a CJK font copied in, GBK code page through the locale, and the
-# whole prefix running in Wine's virtual desktop so that keyboard input and hot keys reach our
-# windows without a window manager.
+# Creates a Wine prefix for the tests (once; later calls return at once):
+#   wineprefix.sh PREFIX [win32|win64]   (default win32)
+# a prefix of that architecture, run by Wine's loader of that architecture (scripts/lib/wine.sh);
+# Wine's fonts and a CJK font copied in, GBK code page through the locale, and the whole prefix
+# running in Wine's virtual desktop so that keyboard input and hot keys reach our windows without
+# a window manager.
 set -euo pipefail
 prefix=${1:?prefix folder}
 size=${TARVO_DESKTOP_SIZE:-1280x1024}
-export WINEPREFIX=$prefix WINEARCH=win32 LC_ALL=zh_CN.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=d"
+source "$(dirname "$0")/wine.sh"
+tarvo_wine_env "$prefix" "${2:-win32}"
 [ -f "$prefix/.tarvo-ready" ] && exit 0
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"
 flock 9
 [ -f "$prefix/.tarvo-ready" ] && exit 0
-wineboot -i >/dev/null 2>&1
+tarvo_wine wineboot -i >/dev/null 2>&1
 wineserver -w
 fonts="$prefix/drive_c/windows/Fonts"
 mkdir -p "$fonts"
@@ -40,7 +43,7 @@ REGEDIT4
 "NSimSun"="WenQuanYi Micro Hei"
 REG
 iconv -f UTF-8 -t GBK "$reg" >"$reg.gbk"
-wine regedit "$reg.gbk" >/dev/null 2>&1
+tarvo_wine regedit "$reg.gbk" >/dev/null 2>&1
 wineserver -w
 rm -f "$reg" "$reg.gbk"
 touch "$prefix/.tarvo-ready"

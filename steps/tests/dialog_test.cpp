@@ -26,11 +26,14 @@ const HWND kOwner = reinterpret_cast<HWND>(0x1234);
 
 // ---- The record, built without showing it ------------------------------------------------------
 
-TEST(FileDialogRecord, HoldsTheFixedMembersOfThe76ByteForm) {
+// The record's size names the form without the members after lpTemplateName: 76 bytes in the
+// 32-bit program, 136 in the 64-bit build.
+TEST(FileDialogRecord, HoldsTheFixedMembersOfTheFormEndingAtTheTemplateName) {
+  constexpr DWORD kFormSize = sizeof(void*) == 4 ? 76 : 136;
   for (const FileDialogKind kind : {FileDialogKind::kOpen, FileDialogKind::kSave}) {
     FileDialogRecord record(kind, kOwner, std::string("C:\\初始"), "C:\\cur", "标题", "a|b", 0);
     const OPENFILENAMEA& r = record.Record();
-    EXPECT_EQ(r.lStructSize, 76u);
+    EXPECT_EQ(r.lStructSize, kFormSize);
     EXPECT_EQ(r.hwndOwner, kOwner);
     EXPECT_EQ(r.hInstance, nullptr);
     EXPECT_EQ(r.lpstrCustomFilter, nullptr);

@@ -22,17 +22,8 @@ const char kDragTarget[] = "图片框1";
 const char kAddressBox[] = "地址编辑框";
 const char kToDesktop[] = "选择框_前后台";
 
+using test_support::MovePointer;
 using test_support::Xdotool;
-
-bool PointerIsAt(POINT point) {
-  POINT now;
-  return GetCursorPos(&now) && now.x == point.x && now.y == point.y;
-}
-
-bool MovePointer(POINT point) {
-  return Xdotool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y)) &&
-         main_window::PumpUntil([&] { return PointerIsAt(point); }, 3000);
-}
 
 POINT Centre(HWND window) {
   RECT rect;

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/tests/test_support.h"
 #include "steps/target_picker.h"
 
 namespace {
 
 using steps::HandleToInt;
+using test_support::MovePointer;
 
 LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
@@ -43,18 +45,6 @@ void PumpMessages() {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
-}
-
-// Moves the pointer and waits until the system reports it there.
-bool MovePointer(int x, int y) {
-  if (!SetCursorPos(x, y)) return false;
-  for (int i = 0; i < 100; ++i) {
-    PumpMessages();
-    POINT now;
-    if (GetCursorPos(&now) && now.x == x && now.y == y) return true;
-    Sleep(10);
-  }
-  return false;
 }
 
 class WindowSearch : public ::testing::Test {
@@ -133,7 +123,7 @@ TEST_F(WindowSearch, TheWindowUnderThePointerAndThePointersClientPosition) {
   HWND child = Child(100, 80, 120, 90);
   PumpMessages();
   const POINT childOrigin = OnScreen(100, 80);
-  ASSERT_TRUE(MovePointer(childOrigin.x + 7, childOrigin.y + 9));
+  ASSERT_TRUE(MovePointer({childOrigin.x + 7, childOrigin.y + 9}));
   EXPECT_EQ(steps::GetWindowUnderCursor(), HandleToInt(child));
 
   POINT p = steps::GetCursorClientPos(HandleToInt(child));
@@ -147,7 +137,7 @@ TEST_F(WindowSearch, TheWindowUnderThePointerAndThePointersClientPosition) {
   EXPECT_EQ(p.y, childOrigin.y + 9);
 
   // Left of and above the client origin: negative.
-  ASSERT_TRUE(MovePointer(childOrigin.x - 30, childOrigin.y - 4));
+  ASSERT_TRUE(MovePointer({childOrigin.x - 30, childOrigin.y - 4}));
   p = steps::GetCursorClientPos(HandleToInt(child));
   EXPECT_EQ(p.x, -30);
   EXPECT_EQ(p.y, -4);

@@ -89,7 +89,7 @@ TEST(RunStress, RandomControlOfShortRunsNeverHangsOrCallsWhenHeldOrStopped) {
           ASSERT_FALSE(startedNew) << "a start while a run is going or held is ignored";
         } else {
           ASSERT_TRUE(startedNew);
-          ASSERT_NE(workerThreadHandle, 0);
+          ASSERT_NE(workerThreadHandle, nullptr);
           if (endedMeanwhile) CheckAndForgetCalls(plugin);
           stopped = false;
           pauses = 0;

@@ -57,15 +57,15 @@ void AppendStep(const StepRow& row) {
   rt::SetListCellText(kList, index, 5, row.content);
 }
 
-HANDLE WorkerThread() { return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(workerThreadHandle)); }
-
-bool RunFinished() { return WorkerThread() == nullptr || WaitForSingleObject(WorkerThread(), 0) == WAIT_OBJECT_0; }
+bool RunFinished() {
+  return workerThreadHandle == nullptr || WaitForSingleObject(workerThreadHandle, 0) == WAIT_OBJECT_0;
+}
 
 bool WaitForRunEnd(int timeoutMilliseconds) { return main_window::PumpUntil(RunFinished, timeoutMilliseconds); }
 
 WorkerWitness::WorkerWitness() {
-  if (WorkerThread() == nullptr) return;
-  DuplicateHandle(GetCurrentProcess(), WorkerThread(), GetCurrentProcess(), &thread_, 0, FALSE,
+  if (workerThreadHandle == nullptr) return;
+  DuplicateHandle(GetCurrentProcess(), workerThreadHandle, GetCurrentProcess(), &thread_, 0, FALSE,
                   DUPLICATE_SAME_ACCESS);
 }
 
@@ -74,7 +74,8 @@ WorkerWitness::~WorkerWitness() {
 }
 
 bool WorkerWitness::IsCurrentWorker() const {
-  return thread_ != nullptr && WorkerThread() != nullptr && GetThreadId(WorkerThread()) == GetThreadId(thread_);
+  return thread_ != nullptr && workerThreadHandle != nullptr &&
+         GetThreadId(workerThreadHandle) == GetThreadId(thread_);
 }
 
 bool WorkerWitness::Finished() const { return thread_ == nullptr || WaitForSingleObject(thread_, 0) == WAIT_OBJECT_0; }

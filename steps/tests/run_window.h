@@ -24,7 +24,6 @@ test_plugin::Control& FreshWindow();
 void SetSteps(const std::vector<StepRow>& rows);
 void AppendStep(const StepRow& row);
 
-HANDLE WorkerThread();      // of the last started run; null before the first
 bool RunFinished();         // no run started, or its thread has ended
 bool WaitForRunEnd(int timeoutMilliseconds);  // pumps meanwhile
 // Keeps the thread object of the current run's worker alive, so that its thread id stays its own:

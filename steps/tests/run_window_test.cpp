@@ -35,12 +35,12 @@ const char kBitmap[] = "找位图|面";
 // First in this file: the control buttons before any run has started.
 TEST(RunControlButtons, DoNothingBeforeAnyRun) {
   auto& plugin = run_test::FreshWindow();
-  ASSERT_EQ(workerThreadHandle, 0);
+  ASSERT_EQ(workerThreadHandle, nullptr);
   Click("按钮4");
   Click("按钮5");
   Click("按钮6");
   Pump(100);
-  EXPECT_EQ(workerThreadHandle, 0);
+  EXPECT_EQ(workerThreadHandle, nullptr);
   EXPECT_TRUE(plugin.Calls().empty());
   EXPECT_EQ(test_support::FindProcessWindow(GetCurrentProcessId(), "#32770", 0), nullptr);
 }

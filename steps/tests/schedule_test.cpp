@@ -125,7 +125,7 @@ TEST_F(ScheduledStart, ClearingTheBoxMakesOneLastCheckAndStopsTheTicks) {
 TEST_F(ScheduledStart, SettingTheBoxAtTheTargetSecondStartsTheRunAtOnce) {
   main_window::SetText(kTargetBox, "预设时间2024-05-04 09:30:00");
   NetworkTime("2024-05-04 09:30:00");
-  const int workerBefore = workerThreadHandle;
+  const HANDLE workerBefore = workerThreadHandle;
   main_window::Click(kSwitch);
   EXPECT_NE(workerThreadHandle, workerBefore) << "the click itself started the run";
   EXPECT_TRUE(main_window::PumpUntil([&] { return Starts() == 1; }, 3000));
@@ -140,7 +140,7 @@ TEST_F(ScheduledStart, TheTargetSecondDuringARunStartsNoSecondRun) {
   run_test::SetSteps({{"找坐标|点", "单击", "1500", "100|200"}});
   main_window::Click("按钮1");
   ASSERT_FALSE(run_test::RunFinished());
-  const int buttonsRun = workerThreadHandle;
+  const HANDLE buttonsRun = workerThreadHandle;
 
   main_window::SetText(kTargetBox, "预设时间2024-05-05 09:30:00");
   NetworkTime("2024-05-05 09:30:00");

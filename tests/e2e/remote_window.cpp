@@ -138,20 +138,6 @@ void ShowPage(HWND tab, int page) {
   test_support::PumpMessages(200);
 }
 
-namespace {
-
-bool PointerIsAt(POINT point) {
-  POINT now;
-  return GetCursorPos(&now) && now.x == point.x && now.y == point.y;
-}
-
-}  // namespace
-
-bool MovePointer(POINT point) {
-  return Xdotool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y)) &&
-         PumpUntil([&] { return PointerIsAt(point); }, 5000);
-}
-
 bool ClickAt(POINT point) { return MovePointer(point) && Xdotool("click 1"); }
 
 HWND CaptureOf(HWND window) {

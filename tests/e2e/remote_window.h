@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/tests/test_support.h"
+
 namespace e2e {
 
 constexpr int kWait = 15000;  // the longest wait for any one effect, in milliseconds
@@ -24,7 +26,7 @@ void ShowPage(HWND tab, int page);          // clicks the tab of that page (0 op
 
 POINT CentreOnScreen(HWND window);
 POINT RowOnScreen(HWND list, int row);      // the middle of a row's number cell
-bool MovePointer(POINT point);              // the real pointer; true once it is there
+using test_support::MovePointer;            // the real pointer; true once it is there
 bool ClickAt(POINT point);
 HWND CaptureOf(HWND window);                // the window that holds the mouse capture on its thread
 

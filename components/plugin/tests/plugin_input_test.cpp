@@ -9,6 +9,7 @@
 #include "components/plugin/tests/match_test_util.h"
 #include "components/plugin/tests/plugin_client.h"
 #include "components/plugin/tests/target_window.h"
+#include "runtime/tests/test_support.h"
 
 namespace {
 
@@ -131,8 +132,7 @@ TEST_F(PluginInput, BoundWithNormalModesAClientPointIsClickedTwiceAsOneDoubleCli
 }
 
 TEST_F(PluginInput, BackgroundClicksLeaveThePointerWhereItWas) {
-  ASSERT_TRUE(SetCursorPos(5, 7));
-  window.Pump(100);
+  ASSERT_TRUE(test_support::MovePointer({5, 7}));
   ASSERT_EQ(plugin.Number("BindWindow", {Hwnd(window.Top()), "gdi", "windows3", "windows", 0}), 1);
   const auto found = ParseFind(plugin.Text("FindPicE", {0, 0, 2000, 2000, "pic.bmp", "050505", 0.8, 0}));
   ASSERT_GT(found.x, 0);
