@@ -16,8 +16,10 @@
 
 namespace {
 
-// The maker's web page, opened at start and by the help button.
-const char kMakerPage[] = "https://www.example.com/tarvo/";
+// The maker's web page, opened at start and by the help button: how to use the tool, a page that
+// the program carries in its own file (resources/maker_page.htm), so that it shows on any machine,
+// also offline. The browser control opens it through its res: protocol.
+const char kMakerPageResource[] = "/TARVO.HTM";
 const char kStartHint[] = " <font color=red>提示：</font><font color=blue>注意状态栏提示内容！</font>";
 const char kSkinLibraryFileName[] = "\\SkinH_EL.dll";
 constexpr int kStartSkin = 13;
@@ -25,6 +27,8 @@ constexpr int kHotkeyCtrl = 1;
 constexpr int kHotkeyY = 0x59;
 
 using SkinAttachRes = int __stdcall(const void* skinBytes, int byteCount, const char* text, int, int, int);
+
+std::string MakerPage() { return "res://" + rt::GetProgramFile() + kMakerPageResource; }
 
 }  // namespace
 
@@ -40,7 +44,7 @@ void SetUpMainWindow() {
   rt::WritePicture("图片框1", cursor);
   rt::WriteMousePointer("图片框1", cursor);
   mainWindowHandle = static_cast<int>(reinterpret_cast<INT_PTR>(mainWindow));
-  rt::NavigateBrowser("彗星网页框", kMakerPage);
+  rt::NavigateBrowser("彗星网页框", MakerPage());
   SetUpPlugin();
   rt::WriteText("组合框1", "找坐标|点");
   rt::WriteText("组合框2", "单击");
@@ -64,6 +68,6 @@ void DeploySkinLibrary() {
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
 }
 
-void ShowHelpPage() { rt::NavigateBrowser("彗星网页框", kMakerPage); }
+void ShowHelpPage() { rt::NavigateBrowser("彗星网页框", MakerPage()); }
 
 void NavigateToAddress() { rt::NavigateBrowser("彗星网页框", rt::ReadText("地址编辑框")); }

@@ -23,6 +23,9 @@ void StartRuntime();
 // The program directory, without a trailing backslash.
 const std::string& GetProgramDirectory();
 
+// The full path of the program's file.
+const std::string& GetProgramFile();
+
 // The one routine run when the program ends, either way (RunMessageLoop returning, EndProgram).
 void RegisterExitRoutine(void (*routine)());
 

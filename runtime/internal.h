@@ -19,6 +19,10 @@ void DestroyMainWindow();
 // dll_commands.cpp
 void FreeDllCommandLibraries();
 
+// browser_box.cpp: gives the browser control the first look at a keyboard message for one of its
+// windows; true when it used the message.
+bool TranslateBrowserKey(MSG& message);
+
 // FatalRuntimeError without building a text on the heap.
 [[noreturn]] void ReportFatalError(const char* message);
 

@@ -15,6 +15,7 @@
 namespace rt {
 namespace {
 
+std::string programFile;
 std::string programDirectory;
 DWORD uiThreadId = 0;
 void (*exitRoutine)() = nullptr;
@@ -23,7 +24,7 @@ std::atomic<bool> exitRoutineRan{false};
 std::atomic<bool> fatalErrorTaken{false};
 bool oleInitialised = false;
 
-std::string ProgramDirectoryOfThisProcess() {
+std::string ProgramFileOfThisProcess() {
   std::string path(MAX_PATH, '\0');
   for (;;) {
     DWORD length = GetModuleFileNameA(nullptr, &path[0], static_cast<DWORD>(path.size()));
@@ -33,7 +34,7 @@ std::string ProgramDirectoryOfThisProcess() {
     }
     path.resize(path.size() * 2);
   }
-  return path.substr(0, path.find_last_of('\\') == std::string::npos ? 0 : path.find_last_of('\\'));
+  return path;
 }
 
 void RunExitRoutineOnce() {
@@ -63,7 +64,9 @@ void ReleaseRuntime() {
 void StartRuntime() {
   uiThreadId = GetCurrentThreadId();
   if (SUCCEEDED(OleInitialize(nullptr))) oleInitialised = true;
-  programDirectory = ProgramDirectoryOfThisProcess();
+  programFile = ProgramFileOfThisProcess();
+  const size_t lastBackslash = programFile.find_last_of('\\');
+  programDirectory = programFile.substr(0, lastBackslash == std::string::npos ? 0 : lastBackslash);
   SetCurrentDirectoryA(programDirectory.c_str());
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&controls);
@@ -72,6 +75,8 @@ void StartRuntime() {
 }
 
 const std::string& GetProgramDirectory() { return programDirectory; }
+
+const std::string& GetProgramFile() { return programFile; }
 
 bool IsUiThread() { return GetCurrentThreadId() == uiThreadId; }
 

@@ -53,6 +53,7 @@ LRESULT CALLBACK RequestWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 void DispatchOne(MSG& message) {
+  if (internal::TranslateBrowserKey(message)) return;
   HWND main = GetMainWindow();
   if (main != nullptr && IsDialogMessageA(main, &message)) return;
   TranslateMessage(&message);

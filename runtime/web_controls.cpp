@@ -1,8 +1,4 @@
-// The browser box and the balloon tip box.
-//
-// Browser box: a container window whose text is the address that it was last told to open. It
-// shows that address in a read-only edit box filling the container; no page is loaded, so it never
-// shows a dialog and never waits.
+// The balloon tip box (the browser box is in runtime/browser_box.cpp).
 //
 // Balloon tip: a small top-most popup in the colours of a tool tip, with a stem pointing at the
 // given screen point. It draws the tip's HTML text as coloured runs (runtime/balloon_markup.h) on
@@ -15,14 +11,11 @@
 #include <vector>
 
 #include "runtime/balloon_markup.h"
-#include "runtime/forms.h"
 
 namespace rt {
 namespace {
 
-const char kBrowserBoxClass[] = "TarvoBrowserBox";
 const char kBalloonClass[] = "TarvoBalloonTip";
-constexpr int kAddressEditId = 1;
 constexpr UINT_PTR kBalloonTimer = 1;
 constexpr UINT kBalloonLifetimeMs = 5000;
 constexpr int kBalloonPadding = 8;
@@ -46,50 +39,6 @@ void RegisterClassOnce(const char* name, WNDPROC proc, HBRUSH background, DWORD 
   wc.lpszClassName = name;
   RegisterClassExA(&wc);
 }
-
-std::string WindowText(HWND window) {
-  std::string text(GetWindowTextLengthA(window) + 1, '\0');
-  text.resize(GetWindowTextA(window, &text[0], static_cast<int>(text.size())));
-  return text;
-}
-
-// ---- Browser box -------------------------------------------------------------------------------
-
-LRESULT CALLBACK BrowserBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_CREATE: {
-      RECT client;
-      GetClientRect(box, &client);
-      CreateWindowExA(0, "EDIT", "",
-                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0,
-                      0, client.right, client.bottom, box,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kAddressEditId)),
-                      GetModuleHandleA(nullptr), nullptr);
-      return 0;
-    }
-    case WM_SIZE:
-      MoveWindow(GetDlgItem(box, kAddressEditId), 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
-      return 0;
-    case WM_SETTEXT: {
-      const LRESULT result = DefWindowProcA(box, message, wParam, lParam);
-      SetWindowTextA(GetDlgItem(box, kAddressEditId), reinterpret_cast<const char*>(lParam));
-      return result;
-    }
-    case WM_SETFONT:
-      SendMessageA(GetDlgItem(box, kAddressEditId), WM_SETFONT, wParam, lParam);
-      return 0;
-    case WM_SETFOCUS:
-      SetFocus(GetDlgItem(box, kAddressEditId));
-      return 0;
-    case WM_CTLCOLORSTATIC:  // the read-only address box stays white, like a page
-      SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
-      SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-  }
-  return DefWindowProcA(box, message, wParam, lParam);
-}
-
-// ---- Balloon tip -------------------------------------------------------------------------------
 
 struct Balloon {
   std::vector<MarkupRun> runs;
@@ -202,22 +151,6 @@ LRESULT CALLBACK BalloonProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 }  // namespace
-
-HWND CreateBrowserBox(HWND parent, int id, int left, int top, int width, int height) {
-  RegisterClassOnce(kBrowserBoxClass, BrowserBoxProc, GetSysColorBrush(COLOR_WINDOW), 0);
-  return CreateWindowExA(WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE, kBrowserBoxClass, "",
-                         WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_TABSTOP, left, top, width, height, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
-}
-
-void NavigateBrowser(const std::string& browserBoxName, const std::string& address) {
-  if (HWND box = GetWindowHandle(browserBoxName)) SetWindowTextA(box, address.c_str());
-}
-
-std::string BrowserAddress(const std::string& browserBoxName) {
-  HWND box = GetWindowHandle(browserBoxName);
-  return box ? WindowText(box) : std::string();
-}
 
 void PopBalloonTip(const std::string& /*balloonName*/, int x, int y, const std::string& html, int /*iconIndex*/) {
   RegisterClassOnce(kBalloonClass, BalloonProc, nullptr, CS_DROPSHADOW);

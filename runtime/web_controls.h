@@ -4,20 +4,25 @@
 #pragma once
 
 #include <windows.h>
+#include <exdisp.h>
+#include <wrl/client.h>
 
 #include <string>
 
 namespace rt {
 
-// Creates the browser box as a child of `parent` with the given control id and place.
+// Creates the browser box as a child of `parent` with the given control id and place. It hosts the
+// system's web browser control at its size; where the control cannot be created, or the machine has
+// no engine to draw pages with, it shows the address that it was last told to open instead
+// (runtime/browser_box.cpp).
 HWND CreateBrowserBox(HWND parent, int id, int left, int top, int width, int height);
 
-// The browser box starts to open the address and returns at once, without waiting for the page
-// and without ever showing a dialog.
+// The browser box asks its control to open the address and returns at once, without waiting for
+// the page. A page that cannot be opened is the control's affair.
 void NavigateBrowser(const std::string& browserBoxName, const std::string& address);
 
-// The address that the browser box was last told to open ("" before the first).
-std::string BrowserAddress(const std::string& browserBoxName);
+// The web browser control that the browser box hosts; null where it hosts none.
+Microsoft::WRL::ComPtr<IWebBrowser2> GetBrowserControl(const std::string& browserBoxName);
 
 // Pops a tip of the balloon tip box at the screen point (x, y) showing the HTML text; icon index
 // -1 shows no icon. The balloon tip box is not a window of the form: `balloonName` only names it.

@@ -1,5 +1,5 @@
 // The program file's own resources: the version record's texts (GBK in the source, Unicode in the
-// file), the icon's five 32-bit images and the manifest.
+// file), the icon's five 32-bit images, the manifest and the maker's page.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -97,6 +97,27 @@ TEST(ProgramResources, IconHasFiveSizesAt32Bits) {
   }
   EXPECT_EQ(named, std::vector<std::string>(2, architecture));
   FreeLibrary(program);
+}
+
+// The maker's page, opened as res://<program>/TARVO.HTM: an HTML resource in GBK that says so, and
+// that needs nothing from outside the program (it shows offline).
+TEST(ProgramResources, MakersPageIsASelfContainedGbkPage) {
+  HMODULE program = LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(program, nullptr);
+  HRSRC page = FindResourceA(program, "TARVO.HTM", MAKEINTRESOURCEA(23));  // RT_HTML
+  ASSERT_NE(page, nullptr);
+  const std::string text(static_cast<const char*>(LockResource(LoadResource(program, page))),
+                         SizeofResource(program, page));
+  FreeLibrary(program);
+  EXPECT_GT(MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0), 0)
+      << "GBK throughout";
+  EXPECT_NE(text.find("charset=gbk"), std::string::npos);
+  for (const char* title : {"使用说明", "设置界面", "操作界面", "开始", "Ctrl+Y", "进入", "帮助"}) {
+    EXPECT_NE(text.find(title), std::string::npos) << title;
+  }
+  for (const char* outside : {"src=", "href=", "url(", "http:", "https:", "<script"}) {
+    EXPECT_EQ(text.find(outside), std::string::npos) << outside;
+  }
 }
 
 }  // namespace

@@ -21,7 +21,6 @@ using test_support::PumpUntil;
 using test_support::WindowsPath;
 
 const char kMainWindowClass[] = "TarvoMainWindow";
-const char kMakerPage[] = "https://www.example.com/tarvo/";
 const char kPresetTime[] = "预设时间";
 const char kSkinEntryMissing[] = "无法找到指定DLL库文件“SkinH_EL.dll”中的输出命令“SkinH_AttachRes”";
 constexpr int kFormHeight = 500;
@@ -188,7 +187,9 @@ TEST_F(StartUp, FirstStartWritesBothComponentsRegistersThePluginAndReadiesTheWin
   EXPECT_EQ(ControlText(main, "组合框2"), "单击");
   EXPECT_EQ(ControlText(main, "编辑框3"), "1000");
   EXPECT_EQ(ControlText(main, "编辑框8"), "1");
-  EXPECT_EQ(TextOf(FindWindowExA(ControlIn(main, "彗星网页框"), nullptr, "EDIT", nullptr)), kMakerPage);
+  // No HTML engine here: the browser box shows the address of the maker's page, carried in the program.
+  EXPECT_EQ(TextOf(FindWindowExA(ControlIn(main, "彗星网页框"), nullptr, "EDIT", nullptr)),
+            "res://" + folder + "\\tarvo.exe/TARVO.HTM");
   HWND balloon = test_support::FindProcessWindow(child.Id(), "TarvoBalloonTip", 3000);
   ASSERT_NE(balloon, nullptr);
   RECT tip;

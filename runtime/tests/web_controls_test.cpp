@@ -1,4 +1,4 @@
-// The browser box and the balloon tip on a real window of a test form.
+// The balloon tip on a real window of a test form.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -23,16 +23,9 @@ const char kBalloonClass[] = "TarvoBalloonTip";
 const char kHint[] = " <font color=red>提示：</font><font color=blue>注意状态栏提示内容！</font>";
 
 const rt::ControlRow kRows[] = {
-    Row(ControlKind::BrowserBox, "网页框", OnWindow(), 10, 60, 300, 200),
     Row(ControlKind::BalloonTip, "气球", OnWindow(), 194, 4, 48, 24),
 };
 const rt::Form kForm = {"网页测试", 400, 340, nullptr, nullptr, nullptr, kRows, sizeof kRows / sizeof kRows[0]};
-
-std::string WindowText(HWND window) {
-  char text[512] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
 
 BOOL CALLBACK NoteBalloon(HWND window, LPARAM list) {
   char name[64] = {};
@@ -99,40 +92,6 @@ class WebControls : public ::testing::Test {
   void SetUp() override { ASSERT_NE(rt::GetMainWindow(), nullptr); }
   void TearDown() override { CloseBalloons(); }
 };
-
-TEST_F(WebControls, BrowserBoxShowsTheAddressItWasLastToldToOpen) {
-  HWND box = rt::GetWindowHandle("网页框");
-  ASSERT_NE(box, nullptr);
-  HWND shown = FindWindowExA(box, nullptr, "EDIT", nullptr);
-  ASSERT_NE(shown, nullptr);
-  EXPECT_EQ(rt::BrowserAddress("网页框"), "");
-  for (const std::string address : {"https://www.example.com/tarvo/", "句柄:1234 坐标:5|6", ""}) {
-    const DWORD before = GetTickCount();
-    rt::NavigateBrowser("网页框", address);
-    EXPECT_LT(GetTickCount() - before, 1000u) << "returns at once";
-    EXPECT_EQ(rt::BrowserAddress("网页框"), address);
-    EXPECT_EQ(WindowText(shown), address);
-  }
-  EXPECT_TRUE(GetWindowLongA(shown, GWL_STYLE) & ES_READONLY);
-}
-
-TEST_F(WebControls, BrowserBoxContentFollowsItsSize) {
-  rt::WriteWidth("网页框", 250);
-  rt::WriteHeight("网页框", 120);
-  HWND box = rt::GetWindowHandle("网页框");
-  HWND shown = FindWindowExA(box, nullptr, "EDIT", nullptr);
-  RECT boxClient, shownRect;
-  GetClientRect(box, &boxClient);
-  GetWindowRect(shown, &shownRect);
-  EXPECT_EQ(shownRect.right - shownRect.left, boxClient.right);
-  EXPECT_EQ(shownRect.bottom - shownRect.top, boxClient.bottom);
-  rt::WriteWidth("网页框", 0);  // a box made too small keeps working
-  rt::WriteHeight("网页框", -5);
-  rt::NavigateBrowser("网页框", "x");
-  EXPECT_EQ(rt::BrowserAddress("网页框"), "x");
-  rt::WriteWidth("网页框", 300);
-  rt::WriteHeight("网页框", 200);
-}
 
 TEST_F(WebControls, BalloonPointsAtItsPointAndDrawsTheHintInRedThenBlue) {
   const int x = 600, y = 700;
