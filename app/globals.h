@@ -14,7 +14,7 @@ class AutomationPlugin;  // plugin/automation_plugin.h
 extern std::unique_ptr<AutomationPlugin> pluginInstance;  // the one instance; every plugin call
 
 extern HANDLE workerThreadHandle;  // thread of the last started run (StartRun); null before
-extern int pluginResultSink;     // results nobody reads (SetDict, SetPath, BindWindow)
+extern int pluginResultSink;     // results nobody reads (SetDict, SetPath)
 extern int loopNumber;           // the run's current pass, from 1
 extern std::vector<std::string> pointParts;        // the run's working arrays
 extern std::vector<std::string> textContentParts;

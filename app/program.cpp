@@ -23,6 +23,14 @@ void ObserveExitStep(const char* step) {
 void FreeTexts(std::vector<std::string>& texts) { std::vector<std::string>().swap(texts); }
 void FreeText(std::string& text) { std::string().swap(text); }
 
+// Both exit handlers, after the run has ended: the plugin unbound and released.
+void UnbindAndReleasePlugin() {
+  ObserveExitStep("UnBindWindow");
+  if (pluginInstance != nullptr) pluginInstance->UnBindWindow();
+  ObserveExitStep("ReleasePluginObject");
+  ReleasePluginObject();
+}
+
 }  // namespace
 
 int RunProgram() {
@@ -88,13 +96,11 @@ void RunModuleThreeInitHook() {}
 void ReleasePluginOnClose() {
   ObserveExitStep("ReleasePluginOnClose");
   EndRunForExit();
-  if (pluginInstance != nullptr) pluginInstance->UnBindWindow();
-  ReleasePluginObject();
+  UnbindAndReleasePlugin();
 }
 
 void ExitProgram() {
   EndRunForExit();
-  if (pluginInstance != nullptr) pluginInstance->UnBindWindow();
-  ReleasePluginObject();
+  UnbindAndReleasePlugin();
   rt::EndProgram(0);
 }

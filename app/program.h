@@ -16,7 +16,8 @@ void RunModuleTwoInitHook();
 void RunModuleThreeInitHook();
 
 // Test builds only: when set, called with the name of each exit step as it runs
-// ("ReleasePluginOnClose", "CleanUpGlobals"). The shipped program leaves it unset.
+// ("ReleasePluginOnClose", "UnBindWindow", "ReleasePluginObject", "CleanUpGlobals"). The shipped
+// program leaves it unset.
 extern void (*exitStepObserver)(const char* step);
 
 // Frees the current picture's path (CleanUpGlobals; globals.cpp).

@@ -34,18 +34,37 @@ std::string SystemDirectory() {
   return std::string(buffer, length < MAX_PATH ? length : 0);
 }
 
-// The full path the library is loaded from. A bare name of a system library (one that the system
-// directory holds, as "user32" or "shlwapi.dll") always comes from the system directory, so that a
-// file of that name put beside the program is never loaded in its place; any other bare or
-// relative name lies in the program directory.
+// Libraries of Windows itself, by their names without ".dll".
+const char* const kSystemLibraries[] = {
+    "advapi32", "comctl32", "comdlg32", "crypt32", "gdi32",  "imm32",   "kernel32", "msimg32",
+    "msvcrt",   "ntdll",    "ole32",    "oleaut32", "psapi", "shell32", "shlwapi",  "urlmon",
+    "user32",   "uxtheme",  "version",  "wininet",  "winmm", "ws2_32",
+};
+
+bool IsSystemLibrary(const std::string& library) {
+  std::string name = library;
+  if (name.size() > 4 && lstrcmpiA(name.c_str() + name.size() - 4, ".dll") == 0) name.resize(name.size() - 4);
+  for (const char* systemLibrary : kSystemLibraries) {
+    if (lstrcmpiA(name.c_str(), systemLibrary) == 0) return true;
+  }
+  return false;
+}
+
+bool LibraryIsIn(const std::string& path) { return FileIsThere(path) || FileIsThere(path + ".dll"); }
+
+// The full path the library is loaded from. A bare name of a Windows library ("user32",
+// "shlwapi.dll") comes from the system directory alone, so that a file of that name put beside the
+// program is never loaded in its place. Any other name is one of the program's own libraries (the
+// skin library): it is looked for in the program directory first, and a bare name that is not
+// there in the system directory.
 std::string LibraryPath(const std::string& library) {
   if (IsAbsolutePath(library)) return library;
-  bool bareName = library.find_first_of("\\/") == std::string::npos;
-  if (bareName) {
-    std::string inSystem = SystemDirectory() + "\\" + library;
-    if (FileIsThere(inSystem) || FileIsThere(inSystem + ".dll")) return inSystem;
-  }
-  return GetProgramDirectory() + "\\" + library;
+  const bool bareName = library.find_first_of("\\/") == std::string::npos;
+  const std::string inSystem = SystemDirectory() + "\\" + library;
+  if (bareName && IsSystemLibrary(library)) return inSystem;
+  const std::string besideProgram = GetProgramDirectory() + "\\" + library;
+  if (bareName && !LibraryIsIn(besideProgram) && LibraryIsIn(inSystem)) return inSystem;
+  return besideProgram;
 }
 
 HMODULE LoadLibraryOnce(const std::string& library) {

@@ -54,6 +54,11 @@ bool IsEnding();
 // the process ends with exit code -1, without the exit routine. Any thread.
 [[noreturn]] void FatalRuntimeError(const std::string& message);
 
+// Call from a catch (...) block where an exception would leave a handler, a request or a thread:
+// the exception becomes a fatal runtime error with its own text ("未知异常" when it has none). Any
+// thread.
+[[noreturn]] void FailOnEscapedException();
+
 // ---- Controls by form name ("" names the main window) --------------------------------------------
 // A name that the form does not have is a fault of the program: FatalRuntimeError. Once the window
 // is gone, reads give 0, -1 or "" and writes do nothing.
@@ -129,8 +134,10 @@ int RegisterGlobalHotkey(HWND window, HWND receiver, int modifiers, int keyCode)
 // ---- Declared DLL commands -----------------------------------------------------------------------
 
 // The entry `entry` of `library`, resolved at the first call and kept. The library is loaded by its
-// full path: a bare name is looked up in the program directory, then in the system directory;
-// never through the DLL search path. When it cannot be resolved:
+// full path, never through the DLL search path: a bare name of a Windows library ("user32",
+// "shlwapi.dll") only from the system directory; any other name (a library of the program's own,
+// as "SkinH_EL.dll") from the program directory first, and a bare name that is not there from the
+// system directory. When it cannot be resolved:
 // FatalRuntimeError("无法找到指定DLL库文件“<library>”中的输出命令“<entry>”").
 FARPROC ResolveDllCommand(const char* library, const char* entry);
 

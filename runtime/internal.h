@@ -26,9 +26,6 @@ bool TranslateBrowserKey(MSG& message);
 // FatalRuntimeError without building a text on the heap.
 [[noreturn]] void ReportFatalError(const char* message);
 
-// Call from a catch (...) block: the exception becomes a fatal runtime error.
-[[noreturn]] void FailOnEscapedException();
-
 // Runs a window procedure's body: an exception never leaves a window procedure.
 template <typename Body>
 LRESULT Guarded(Body body) {

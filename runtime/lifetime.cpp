@@ -43,7 +43,7 @@ void RunExitRoutineOnce() {
   try {
     exitRoutine();
   } catch (...) {
-    internal::FailOnEscapedException();
+    FailOnEscapedException();
   }
 }
 
@@ -116,15 +116,16 @@ void ReportFatalError(const char* message) {
   ExitProcess(static_cast<UINT>(-1));
 }
 
+}  // namespace internal
+
 void FailOnEscapedException() {
   try {
     throw;
   } catch (const std::exception& error) {
-    ReportFatalError(error.what());
+    internal::ReportFatalError(error.what());
   } catch (...) {
-    ReportFatalError("未知异常");
+    internal::ReportFatalError("未知异常");
   }
 }
 
-}  // namespace internal
 }  // namespace rt

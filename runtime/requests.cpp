@@ -39,7 +39,7 @@ void RunPostedRequest(LPARAM parameter) {
   try {
     request.work();
   } catch (...) {
-    internal::FailOnEscapedException();
+    FailOnEscapedException();
   }
   SetEvent(request.done);
 }

@@ -247,7 +247,10 @@ HWND CreateEditBox(const ControlRow& row, HWND parent, int id) {
     style |= ES_AUTOHSCROLL;
   }
   if (row.style & kCentred) style |= ES_CENTER;
-  return CreateChild("EDIT", row, parent, id, style, WS_EX_CLIENTEDGE);
+  HWND edit = CreateChild("EDIT", row, parent, id, style, WS_EX_CLIENTEDGE);
+  // No length limit: the system's default limit would cut a longer text that is typed or pasted.
+  if (edit != nullptr) SendMessageA(edit, EM_SETLIMITTEXT, 0, 0);
+  return edit;
 }
 
 HWND CreateComboBox(const ControlRow& row, HWND parent, int id) {

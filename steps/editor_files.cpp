@@ -20,9 +20,19 @@ struct SearchCloser {
 };
 using SearchHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, SearchCloser>;
 
-FileHandle OpenFile(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
-  HANDLE handle = CreateFileA(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+FileHandle OpenFile(const std::string& path, DWORD access, DWORD share, DWORD disposition,
+                    DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
+  HANDLE handle = CreateFileA(path.c_str(), access, share, nullptr, disposition, attributes, nullptr);
   return FileHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+// The attributes to overwrite a file with: an existing file keeps its hidden and system
+// attributes (Windows refuses to overwrite such a file with other attributes); a new one is normal.
+DWORD AttributesToKeep(const std::string& path) {
+  const DWORD existing = GetFileAttributesA(path.c_str());
+  if (existing == INVALID_FILE_ATTRIBUTES) return FILE_ATTRIBUTE_NORMAL;
+  const DWORD kept = existing & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  return kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
 }
 
 }  // namespace
@@ -43,7 +53,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
   if (path.empty()) return false;
-  const FileHandle file = OpenFile(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
+  const FileHandle file = OpenFile(path, GENERIC_WRITE, 0, CREATE_ALWAYS, AttributesToKeep(path));
   if (!file) return false;
   DWORD written = 0;
   return bytes.empty() ||

@@ -34,7 +34,7 @@ void SaveScheme() {
   if (!IsDirectory(SchemeFolder())) MakeDirectory(SchemeFolder());
   const std::string path =
       ShowSaveFileDialog(rt::GetWindowHandle(""), SchemeFolder(), std::string("保存方案"), std::string(kSchemeFilter));
-  if (!path.empty()) WriteWholeFile(path, text);
+  if (!path.empty()) SaveWholeFile(path, text);
 }
 
 void OpenScheme() {

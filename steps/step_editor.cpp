@@ -19,6 +19,13 @@ const char kContactCaption[] = "Tarvo辅助工具 By Vandry";
 
 std::string PictureFolder() { return rt::GetProgramDirectory() + "\\tuwen"; }
 
+bool SaveWholeFile(const std::string& path, const std::string& bytes) {
+  if (WriteWholeFile(path, bytes)) return true;
+  rt::ShowMessageBox("文件写入失败：" + path + "\r\n请核实文件或磁盘是否只读、文件是否被占用，以及有无写入权限！", 0,
+                     kContactCaption);
+  return false;
+}
+
 namespace {
 
 // The editor's fields, in cell order 1..5 (cell 0 is the number).
@@ -113,7 +120,10 @@ void ChooseDictionary() {
   // the copy is an empty file.
   const std::optional<std::string> bytes = ReadWholeFile(path);
   const std::string copy = PictureFolder() + "\\" + title;
-  if (bytes || GetFileAttributesA(copy.c_str()) == INVALID_FILE_ATTRIBUTES) WriteWholeFile(copy, bytes.value_or(""));
+  if (bytes || GetFileAttributesA(copy.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    // A copy that could not be written is not loaded, nor shown as the dictionary in use.
+    if (!SaveWholeFile(copy, bytes.value_or(""))) return;
+  }
   pluginResultSink = pluginInstance ? pluginInstance->SetDict(0, "tuwen\\" + title) : 0;
   rt::WriteText("字库位置", path);
 }

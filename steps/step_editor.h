@@ -12,4 +12,8 @@ extern const char kContactCaption[];  // caption of the editor's and the scheme 
 // The folder under the program directory that receives the chosen dictionaries and bitmaps.
 std::string PictureFolder();
 
+// Writes the file whole (WriteWholeFile). When that fails, a message box with the contact caption
+// names the file, and the result is false.
+bool SaveWholeFile(const std::string& path, const std::string& bytes);
+
 }  // namespace steps

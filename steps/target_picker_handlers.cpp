@@ -26,12 +26,13 @@ void PickTargetWindow(int, int, int) {
   const std::string cursor = carried::ResourceBytes(IDR_TARGET_CURSOR);
   rt::WritePicture("图片框1", cursor);
   rt::WriteMousePointer("图片框1", cursor);
+  // BindWindow's result is not looked at.
   if (!rt::ReadChecked("选择框_前后台")) {
     pickedWindowHandle = steps::GetWindowUnderCursor();
-    pluginResultSink = pluginInstance->BindWindow(pickedWindowHandle, "gdi", "windows3", "windows", 0);
+    if (pluginInstance) pluginInstance->BindWindow(pickedWindowHandle, "gdi", "windows3", "windows", 0);
   } else {
     pickedWindowHandle = steps::GetDesktopHandle();
-    pluginResultSink = pluginInstance->BindWindow(pickedWindowHandle, "normal", "normal", "normal", 0);
+    if (pluginInstance) pluginInstance->BindWindow(pickedWindowHandle, "normal", "normal", "normal", 0);
   }
   rt::DelayPumpingMessages(500);
   const steps::ScreenPoint p = steps::GetCursorClientPos(pickedWindowHandle);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,32 @@ TEST_F(MainWindow, EditBoxColoursComeFromTheForm) {
     COLORREF colour = GetTextColor(dc);
     ReleaseDC(edit, dc);
     EXPECT_EQ(colour, c.colour == 0 ? GetSysColor(COLOR_WINDOWTEXT) : c.colour);
+  }
+}
+
+// Edit boxes have no length limit: a text far longer than the system's default limit (about
+// 30,000 characters), pasted from the clipboard, arrives whole in every one of them.
+TEST_F(MainWindow, EveryEditBoxTakesALongPastedTextWhole) {
+  std::string text;
+  while (text.size() < 100000) text += "一段很长的文字abcdefghij";  // 17 characters, 24 bytes
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  ASSERT_NE(memory, nullptr);
+  memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+  GlobalUnlock(memory);
+  ASSERT_TRUE(OpenClipboard(rt::GetMainWindow()));
+  EmptyClipboard();
+  ASSERT_NE(SetClipboardData(CF_TEXT, memory), nullptr);
+  CloseClipboard();
+
+  for (const ControlCase& c : kControls) {
+    if (std::string(c.windowClass) != "Edit") continue;
+    SCOPED_TRACE(c.name);
+    const std::string before = main_window::Text(c.name);
+    main_window::SetText(c.name, "");
+    SendMessageA(main_window::Handle(c.name), WM_PASTE, 0, 0);
+    const std::string pasted = main_window::Text(c.name);
+    EXPECT_TRUE(pasted == text) << pasted.size() << " bytes of " << text.size();
+    main_window::SetText(c.name, before);
   }
 }
 

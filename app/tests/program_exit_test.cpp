@@ -26,9 +26,9 @@ TEST(ProgramExit, BothWaysOfEndingGiveZeroAndCleanUpOnce) {
   const EndingCase cases[] = {
       {"exit button",
        [](ProgramRun& run, HWND) { PostMessageA(run.FindControl("Button", "退出"), BM_CLICK, 0, 0); },
-       "CleanUpGlobals\n"},
+       "UnBindWindow\nReleasePluginObject\nCleanUpGlobals\n"},
       {"close box", [](ProgramRun&, HWND window) { PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); },
-       "ReleasePluginOnClose\nCleanUpGlobals\n"},
+       "ReleasePluginOnClose\nUnBindWindow\nReleasePluginObject\nCleanUpGlobals\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);

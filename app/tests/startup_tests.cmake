@@ -21,3 +21,8 @@ target_compile_definitions(startup_test PRIVATE
   "DM_DLL=\"$<TARGET_FILE:dm_plugin>\""
   "SKIN_LIBRARY_DLL=\"$<TARGET_FILE:skin_library>\""
   "DLL_WITHOUT_SKIN_ENTRY=\"$<TARGET_FILE:register_probe_noentry>\"")
+
+# The real start-up in this process (tarvo_fixture), beside the recording skin library.
+tarvo_main_window_test(startup_skin_test startup_skin_test.cpp TIMEOUT 60)
+set_target_properties(startup_skin_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${window_setup_dir})
+add_dependencies(startup_skin_test skin_recorder)

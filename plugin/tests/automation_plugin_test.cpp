@@ -352,10 +352,12 @@ TEST_F(AutomationPluginTest, ReferenceParametersGetCoercedValuesAndOutputsComeBa
   EXPECT_EQ(rt::InvokeNumberMethod(object, "Exchange", {rt::ComArg::TextInOut(text), 12, out}), 1);
   EXPECT_EQ(text, "文!");
   EXPECT_EQ(out.ToText(), "出");
-  // A number by reference: coerced to the declared type; a const text: passed, not written back.
-  const std::string constant = "常";
-  EXPECT_EQ(rt::InvokeNumberMethod(object, "Exchange", {constant, 2.0, out}), 1);
-  EXPECT_EQ(constant, "常");
+  // A number by reference: coerced to the declared type. A text given plainly goes to the text
+  // parameter by reference as a copy: what the method writes into it (it appends "!") does not
+  // come back into the caller's text.
+  std::string plain = "常";
+  EXPECT_EQ(rt::InvokeNumberMethod(object, "Exchange", {plain, 2.0, out}), 1);
+  EXPECT_EQ(plain, "常");
 
   const std::vector<test_plugin::RecordedCall> calls = control_.Calls();
   ASSERT_EQ(calls.size(), 2u);
@@ -365,6 +367,8 @@ TEST_F(AutomationPluginTest, ReferenceParametersGetCoercedValuesAndOutputsComeBa
   EXPECT_EQ(calls[0].arguments[1].value.ToInt(), 12);
   EXPECT_EQ(calls[0].arguments[2].type, VT_BYREF | VT_VARIANT);
   EXPECT_EQ(calls[0].arguments[2].value.ToInt(), 9);
+  EXPECT_EQ(calls[1].arguments[0].type, VT_BYREF | VT_BSTR);
+  EXPECT_EQ(calls[1].arguments[0].value.ToText(), "常");
   EXPECT_EQ(calls[1].arguments[1].type, VT_BYREF | VT_I4);
   EXPECT_EQ(calls[1].arguments[1].value.ToInt(), 2);
 

@@ -35,7 +35,8 @@ TEST(MethodTable, HasTheInterfaceFiguresAndOrder) {
   ASSERT_EQ(kMethodCount, 310u);
   EXPECT_STREQ(kMethods[0].name, "Ver");
   EXPECT_STREQ(kMethods[kMethodCount - 1].name, "GetDict");
-  // Where each Part's table begins.
+  // Methods at known places of the interface order, so that a line lost or moved in the table
+  // shows.
   EXPECT_STREQ(kMethods[57].name, "GetForegroundFocus");
   EXPECT_STREQ(kMethods[142].name, "FindPicE");
   EXPECT_STREQ(kMethods[231].name, "WriteIniPwd");

@@ -53,4 +53,6 @@ struct ITestPluginControl : IUnknown {
   // (VT_BYREF | ... for a reference) and a copy of its value (dereferenced).
   virtual HRESULT STDMETHODCALLTYPE GetCallArgument(LONG index, LONG position, VARTYPE* type,
                                                     VARIANT* value) = 0;
+  // The number of the server's objects alive now (this one included).
+  virtual HRESULT STDMETHODCALLTYPE LiveObjects(LONG* count) = 0;
 };

@@ -34,6 +34,7 @@ struct ITestPlugin : IDispatch {
 };
 
 HMODULE g_module = nullptr;
+std::atomic<LONG> g_live_objects{0};
 
 // Runs a COM method's body: no exception leaves a COM method.
 template <typename Body>
@@ -157,8 +158,10 @@ struct OutSlot {
 class TestPlugin final : public ITestPlugin, public ITestPluginControl {
  public:
   static HRESULT Create(REFIID iid, void** object) {
+    // The new object's own reference goes to the pointer as it is (mingw's ComPtr::Attach would
+    // add one more, and the object would never go).
     ComPtr<TestPlugin> plugin;
-    plugin.Attach(new (std::nothrow) TestPlugin());
+    *plugin.GetAddressOf() = new (std::nothrow) TestPlugin();
     if (!plugin) return E_OUTOFMEMORY;
     const HRESULT hr = plugin->LoadTypeInformation();
     if (FAILED(hr)) return hr;
@@ -292,10 +295,15 @@ class TestPlugin final : public ITestPlugin, public ITestPluginControl {
     if (type) *type = call.arguments[position].type;
     return value ? VariantCopy(value, Source(call.arguments[position].value.value)) : S_OK;
   }
+  HRESULT STDMETHODCALLTYPE LiveObjects(LONG* count) override {
+    if (count == nullptr) return E_POINTER;
+    *count = g_live_objects;
+    return S_OK;
+  }
 
  private:
-  TestPlugin() = default;
-  ~TestPlugin() = default;
+  TestPlugin() { ++g_live_objects; }
+  ~TestPlugin() { --g_live_objects; }
 
   static std::wstring Text(BSTR text) {
     return std::wstring(text ? text : L"", SysStringLen(text));

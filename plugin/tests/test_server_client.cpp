@@ -129,4 +129,10 @@ std::vector<RecordedCall> Control::CallsOf(const std::string& method) const {
   return matching;
 }
 
+int Control::LiveObjects() const {
+  LONG count = -1;
+  if (control_) control_->LiveObjects(&count);
+  return static_cast<int>(count);
+}
+
 }  // namespace test_plugin

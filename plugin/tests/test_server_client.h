@@ -72,6 +72,8 @@ class Control {
   void SetOut(const std::string& method, int position, const rt::Variant& value);
   std::vector<RecordedCall> Calls() const;
   std::vector<RecordedCall> CallsOf(const std::string& method) const;
+  // The number of the server's objects alive now, the control's own object included.
+  int LiveObjects() const;
 
  private:
   Microsoft::WRL::ComPtr<ITestPluginControl> control_;

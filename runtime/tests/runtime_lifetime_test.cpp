@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -36,6 +37,22 @@ void Report(const std::string& line) {
   }
 }
 
+// The full path of the library that holds the entry.
+std::string LibraryOf(const void* entry) {
+  HMODULE module = nullptr;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     static_cast<LPCSTR>(entry), &module);
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(module, path, MAX_PATH);
+  return path;
+}
+
+std::string SystemDirectory() {
+  char system[MAX_PATH] = {};
+  GetSystemDirectoryA(system, MAX_PATH);
+  return system;
+}
+
 // The exit routine: reports, and tries to run an event handler, which must not run any more.
 void ExitRoutine() {
   SendMessageA(rt::GetWindowHandle("按钮"), BM_CLICK, 0, 0);
@@ -59,6 +76,19 @@ int RunChild(const std::string& mode) {
   } else if (mode == "current-directory-only") {
     SetCurrentDirectoryA(std::getenv("TARVO_RT_FOLDER"));
     rt::ResolveDllCommand("tarvo_cwd_probe.dll", "ProbeValue");
+  } else if (mode == "system-library") {
+    Report(LibraryOf(reinterpret_cast<const void*>(rt::ResolveDllCommand("comdlg32", "GetFileTitleA"))));
+    return 0;
+  } else if (mode == "worker-exception") {
+    // An exception that a thread of the program lets escape.
+    std::thread worker([] {
+      try {
+        throw std::runtime_error("工作线程出错");
+      } catch (...) {
+        rt::FailOnEscapedException();
+      }
+    });
+    worker.join();
   } else if (mode.rfind("heap ", 0) == 0) {  // "heap <bytes>": a request that the heap cannot meet
     volatile char* block = static_cast<char*>(::operator new(std::strtoull(mode.c_str() + 5, nullptr, 10)));
     block[0] = 1;
@@ -88,13 +118,17 @@ struct ChildRun {
   bool ended = false;
 };
 
-ChildRun RunChildMode(const std::string& mode, const std::string& folder = "") {
-  char self[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, self, MAX_PATH);
+// Runs this test program, or the copy of it at `program`, in the child mode.
+ChildRun RunChildMode(const std::string& mode, const std::string& folder = "", std::string program = "") {
+  if (program.empty()) {
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    program = self;
+  }
   std::string report = test_support::NewTempFolder("report") + "\\report.txt";
   test_support::ChildProcess child;
   ChildRun run;
-  bool started = child.Start(self, "--gtest_filter=ChildProcess.DISABLED_Run --gtest_also_run_disabled_tests", "",
+  bool started = child.Start(program, "--gtest_filter=ChildProcess.DISABLED_Run --gtest_also_run_disabled_tests", "",
                              {{"TARVO_RT_CHILD", mode}, {"TARVO_RT_REPORT", report}, {"TARVO_RT_FOLDER", folder}});
   EXPECT_TRUE(started);
   if (!started) return run;
@@ -124,6 +158,7 @@ TEST(RuntimeEnd, FatalErrorsShowTheirMessageAndEndWithMinusOneWithoutTheExitRout
       {"missing-command", "无法找到指定DLL库文件“no_such_library.dll”中的输出命令“NoSuchEntry”"},
       {"missing-entry", "无法找到指定DLL库文件“user32.dll”中的输出命令“NoSuchEntry”"},
       {"load-without-runtime-classes", "载入启动窗口失败"},
+      {"worker-exception", "工作线程出错"},
       // Requests that no process of this build gets; the count is shown whole, also from 2 GiB on.
 #ifdef _WIN64
       {"heap 9223372036854775808", "分配 9223372036854775808 字节内存失败!"},
@@ -264,36 +299,42 @@ TEST_F(UiThread, DelayPumpingMessagesWaitsAtLeastItsTimeAndProcessesMessages) {
 
 // ---- Declared DLL commands.
 
-TEST_F(UiThread, ACommandResolvesOnceBesideTheProgramButASystemLibraryOnlyFromTheSystemDirectory) {
-  // tarvo_probe.dll lies beside this program only: it is the program's own library.
+TEST_F(UiThread, TheProgramsOwnLibraryComesFromBesideTheProgramFirstAndIsResolvedOnce) {
+  // tarvo_probe.dll lies beside this program and, as another copy, in the system directory.
+  const std::string system = SystemDirectory();
+  ASSERT_TRUE(test_support::CopyFileTo(TARVO_PROBE_DLL, system + "\\tarvo_probe.dll"));
   auto probe = rt::DllCommand<int()>("tarvo_probe.dll", "ProbeValue");
-  char path[MAX_PATH] = {};
-  HMODULE module = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCSTR>(probe), &module);
-  GetModuleFileNameA(module, path, MAX_PATH);
-  EXPECT_EQ(std::string(path), rt::GetProgramDirectory() + "\\tarvo_probe.dll");
+  EXPECT_EQ(LibraryOf(reinterpret_cast<const void*>(probe)), rt::GetProgramDirectory() + "\\tarvo_probe.dll");
   EXPECT_EQ(probe(), 4711);
   EXPECT_EQ(rt::DllCommand<int()>("tarvo_probe.dll", "ProbeValue"), probe);
 
-  // A library of the system directory is never taken from beside the program, even when a file of
-  // its name lies there.
-  char system[MAX_PATH] = {};
-  GetSystemDirectoryA(system, MAX_PATH);
-  std::string inSystem = std::string(system) + "\\tarvo_system_probe.dll";
-  std::string planted = rt::GetProgramDirectory() + "\\tarvo_system_probe.dll";
+  // A bare name that is not beside the program comes from the system directory.
+  const std::string inSystem = system + "\\tarvo_system_probe.dll";
+  DeleteFileA((rt::GetProgramDirectory() + "\\tarvo_system_probe.dll").c_str());
   ASSERT_TRUE(test_support::CopyFileTo(TARVO_PROBE_DLL, inSystem));
-  ASSERT_TRUE(test_support::CopyFileTo(TARVO_PROBE_DLL, planted));
-  auto systemProbe = rt::DllCommand<int()>("tarvo_system_probe.dll", "ProbeValue");
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCSTR>(systemProbe), &module);
-  GetModuleFileNameA(module, path, MAX_PATH);
-  EXPECT_EQ(lstrcmpiA(path, inSystem.c_str()), 0) << path;
-  DeleteFileA(planted.c_str());
+  const std::string systemProbe =
+      LibraryOf(reinterpret_cast<const void*>(rt::ResolveDllCommand("tarvo_system_probe.dll", "ProbeValue")));
+  EXPECT_EQ(lstrcmpiA(systemProbe.c_str(), inSystem.c_str()), 0) << systemProbe;
 
   auto cursorPosition = rt::DllCommand<BOOL WINAPI(POINT*)>("user32.dll", "GetCursorPos");
   POINT point;
   EXPECT_TRUE(cursorPosition(&point));
+}
+
+// A library of Windows comes from the system directory alone, even when a file of its name lies
+// beside the program: this test program, copied into a folder of its own with the probe library
+// put there as comdlg32.dll, resolves a command of "comdlg32".
+TEST(DllCommands, AWindowsLibraryNeverComesFromBesideTheProgram) {
+  const std::string folder = test_support::NewTempFolder("planted");
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  ASSERT_TRUE(test_support::CopyFileTo(self, folder + "\\runtime_lifetime_test.exe"));
+  ASSERT_TRUE(test_support::CopyFileTo(TARVO_PROBE_DLL, folder + "\\comdlg32.dll"));
+  ChildRun run = RunChildMode("system-library", "", folder + "\\runtime_lifetime_test.exe");
+  EXPECT_EQ(run.messageBox, "");
+  ASSERT_TRUE(run.ended);
+  const std::string expected = SystemDirectory() + "\\comdlg32.dll\n";
+  EXPECT_EQ(lstrcmpiA(run.output.c_str(), expected.c_str()), 0) << run.output;
 }
 
 }  // namespace

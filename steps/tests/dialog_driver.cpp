@@ -8,33 +8,41 @@ namespace steps::testkit {
 namespace {
 
 struct Search {
+  HWND passOver = nullptr;  // the dialog acted on before, while it closes
   HWND found = nullptr;
 };
 
 BOOL CALLBACK FindDialog(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<Search*>(parameter);
   char className[16] = {};
   GetClassNameA(window, className, sizeof className);
-  if (std::string(className) != "#32770" || !IsWindowVisible(window)) return TRUE;
-  reinterpret_cast<Search*>(parameter)->found = window;
+  if (std::string(className) != "#32770" || !IsWindowVisible(window) || window == search->passOver) return TRUE;
+  search->found = window;
   return FALSE;
 }
 
 }  // namespace
 
-DialogDriver::DialogDriver(std::function<void(HWND)> action, DWORD timeoutMs) {
+DialogDriver::DialogDriver(Action action, DWORD timeoutMs)
+    : DialogDriver(std::vector<Action>{std::move(action)}, timeoutMs) {}
+
+DialogDriver::DialogDriver(std::vector<Action> actions, DWORD timeoutMs) {
   const DWORD testThread = GetCurrentThreadId();
-  thread_ = std::thread([this, action, timeoutMs, testThread] {
-    const DWORD start = GetTickCount();
-    while (!stop_ && GetTickCount() - start < timeoutMs) {
+  thread_ = std::thread([this, actions, timeoutMs, testThread] {
+    HWND previous = nullptr;
+    for (const Action& action : actions) {
+      const DWORD start = GetTickCount();
       Search search;
-      EnumThreadWindows(testThread, FindDialog, reinterpret_cast<LPARAM>(&search));
-      if (search.found) {
-        Sleep(200);  // let the dialog finish filling itself
-        action(search.found);
-        acted_ = true;
-        return;
+      search.passOver = previous;
+      while (!stop_ && search.found == nullptr && GetTickCount() - start < timeoutMs) {
+        EnumThreadWindows(testThread, FindDialog, reinterpret_cast<LPARAM>(&search));
+        if (search.found == nullptr) Sleep(20);
       }
-      Sleep(20);
+      if (search.found == nullptr) return;
+      Sleep(200);  // let the dialog finish filling itself
+      action(search.found);
+      previous = search.found;
+      ++acted_;
     }
   });
 }

@@ -9,22 +9,28 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace steps::testkit {
 
 class DialogDriver {
  public:
+  using Action = std::function<void(HWND dialog)>;
   // Starts waiting for a dialog of the calling thread; `action` runs on the helper thread.
-  explicit DialogDriver(std::function<void(HWND dialog)> action, DWORD timeoutMs = 15000);
+  explicit DialogDriver(Action action, DWORD timeoutMs = 15000);
+  // Acts on the dialogs that the calling thread opens one after another (a file dialog, then a
+  // message box): the i-th action on the i-th dialog. Each dialog is looked for until the time-out or
+  // the destructor, so a dialog that never comes costs no time once the modal code has returned.
+  explicit DialogDriver(std::vector<Action> actions, DWORD timeoutMs = 15000);
   ~DialogDriver();  // waits for the helper thread
   DialogDriver(const DialogDriver&) = delete;
   DialogDriver& operator=(const DialogDriver&) = delete;
 
   // True once a dialog was found and acted on. Call after the modal call has returned.
-  bool Acted() const { return acted_; }
+  bool Acted() const { return acted_ > 0; }
 
  private:
-  std::atomic<bool> acted_{false};
+  std::atomic<int> acted_{0};
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

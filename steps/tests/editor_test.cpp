@@ -234,6 +234,24 @@ TEST_F(DictionaryChoice, AnUnreadableDictionaryKeepsAnOlderCopy) {
   EXPECT_EQ(control_.CallsOf("SetDict").size(), 1u);
 }
 
+// A copy that cannot be written (a folder stands where it should go) is named in a message box;
+// the dictionary is then neither loaded nor shown as chosen.
+TEST_F(DictionaryChoice, ACopyThatCannotBeWrittenIsNamedAndNotLoaded) {
+  const std::string source = testkit::MakeCleanFolder("字库.来源") + "\\挡住.txt";
+  testkit::WriteFile(source, "dictionary");
+  testkit::RemoveFolder(PictureFolder());
+  CreateDirectoryA(PictureFolder().c_str(), nullptr);
+  const std::string copy = PictureFolder() + "\\挡住.txt";
+  ASSERT_TRUE(CreateDirectoryA(copy.c_str(), nullptr));
+  const MessageBoxSeen box = ClickChooseAndCloseMessageBox("选择字库", source);
+  EXPECT_TRUE(box.shown);
+  EXPECT_EQ(box.text, "文件写入失败：" + copy + "\r\n请核实文件或磁盘是否只读、文件是否被占用，以及有无写入权限！");
+  EXPECT_EQ(box.caption, "Tarvo辅助工具 By Vandry");
+  EXPECT_TRUE(control_.CallsOf("SetDict").empty());
+  EXPECT_EQ(main_window::Text("字库位置"), "找字前须先加载字库!");
+  RemoveDirectoryA(copy.c_str());
+}
+
 TEST_F(StepEditor, CurrentPictureIsChosenAndShownOrEmptied) {
   const std::string picture = testkit::MakeCleanFolder("图片") + "\\三乘二.bmp";
   testkit::WriteFile(picture, testkit::BitmapFile(3, 2));

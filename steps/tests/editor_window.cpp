@@ -97,6 +97,23 @@ EditorWindowTest::MessageBoxSeen EditorWindowTest::ClickAndCloseMessageBox(const
   return seen;
 }
 
+EditorWindowTest::MessageBoxSeen EditorWindowTest::ClickChooseAndCloseMessageBox(const char* button,
+                                                                                const std::string& path) {
+  MessageBoxSeen seen;
+  {
+    DialogDriver driver({[&](HWND dialog) { ChooseFile(dialog, path); },
+                         [&](HWND box) {
+                           seen.shown = true;
+                           seen.text = test_support::MessageBoxText(box);
+                           seen.caption = WindowText(box);
+                           test_support::CloseMessageBox(box);
+                         }});
+    main_window::Click(button);
+    EXPECT_TRUE(driver.Acted()) << "no file dialog";
+  }
+  return seen;
+}
+
 std::string BitmapFile(int width, int height) {
   const int stride = (width * 3 + 3) & ~3;
   BITMAPFILEHEADER file = {};

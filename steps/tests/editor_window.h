@@ -37,6 +37,9 @@ class EditorWindowTest : public ::testing::Test {
     std::string caption;
   };
   static MessageBoxSeen ClickAndCloseMessageBox(const char* button);
+  // Clicks the button, chooses the path in the file dialog that it opens and closes the message
+  // box that may follow; the box's text and caption, `shown` false when none came.
+  static MessageBoxSeen ClickChooseAndCloseMessageBox(const char* button, const std::string& path);
 };
 
 // The bytes of a 24-bit BMP file of that size.

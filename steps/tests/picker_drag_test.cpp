@@ -127,6 +127,59 @@ class TargetDrag : public ::testing::Test {
   test_plugin::Control* control_ = nullptr;
 };
 
+// Wine's desktop window lies under every point of its virtual desktop, so no real pointer position
+// is over no window at all. While this is in place, WindowFromPoint as this test program imports it
+// (the picker's search is linked into it) finds no window anywhere.
+class NoWindowUnderAnyPoint {
+ public:
+  NoWindowUnderAnyPoint() {
+    slot_ = ImportSlot("user32.dll", "WindowFromPoint");
+    if (slot_ != nullptr) original_ = Swap(reinterpret_cast<ULONG_PTR>(&NoWindow));
+  }
+  ~NoWindowUnderAnyPoint() {
+    if (slot_ != nullptr) Swap(original_);
+  }
+  NoWindowUnderAnyPoint(const NoWindowUnderAnyPoint&) = delete;
+  NoWindowUnderAnyPoint& operator=(const NoWindowUnderAnyPoint&) = delete;
+  bool Active() const { return slot_ != nullptr; }
+
+ private:
+  static HWND WINAPI NoWindow(POINT) { return nullptr; }
+
+  // The import address table entry of the function in this program file.
+  static ULONG_PTR* ImportSlot(const char* library, const char* function) {
+    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* entry = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); entry->Name != 0;
+         ++entry) {
+      if (lstrcmpiA(reinterpret_cast<char*>(base + entry->Name), library) != 0) continue;
+      auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->OriginalFirstThunk);
+      auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->FirstThunk);
+      for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+        if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+        auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+        if (lstrcmpA(reinterpret_cast<char*>(byName->Name), function) == 0) {
+          return reinterpret_cast<ULONG_PTR*>(&slots->u1.Function);
+        }
+      }
+    }
+    return nullptr;
+  }
+
+  ULONG_PTR Swap(ULONG_PTR value) {
+    DWORD protection = 0;
+    VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &protection);
+    const ULONG_PTR before = *slot_;
+    *slot_ = value;
+    VirtualProtect(slot_, sizeof *slot_, protection, &protection);
+    return before;
+  }
+
+  ULONG_PTR* slot_ = nullptr;
+  ULONG_PTR original_ = 0;
+};
+
 std::string BindCall(HWND window, const char* modes) {
   return "BindWindow(" + std::to_string(steps::HandleToInt(window)) + "," + modes + ",0)";
 }
@@ -176,6 +229,25 @@ TEST_F(TargetDrag, AReleaseOnBareDesktopBindsTheDesktopWindowAsFound) {
 
   EXPECT_EQ(Bindings(), std::vector<std::string>{BindCall(GetDesktopWindow(), "gdi,windows3,windows")});
   EXPECT_EQ(main_window::Text(kAddressBox), Address(steps::HandleToInt(GetDesktopWindow()), drop.x, drop.y));
+}
+
+// A release over no window: the plugin is bound with handle 0 and the address shows handle 0 and
+// the pointer's place on the screen. BindWindow's result goes nowhere.
+TEST_F(TargetDrag, AReleaseOverNoWindowBindsHandleZeroAndShowsThePositionOnTheScreen) {
+  control_->SetAnswer("BindWindow", 1.0);
+  pluginResultSink = 77;
+  const POINT drop = {1200, 60};
+  PressAndCarryTo(drop);
+  {
+    NoWindowUnderAnyPoint noWindow;
+    ASSERT_TRUE(noWindow.Active());
+    ASSERT_EQ(steps::GetWindowUnderCursor(), 0);
+    ASSERT_NO_FATAL_FAILURE(ReleaseAndWait());
+  }
+  EXPECT_EQ(Bindings(), std::vector<std::string>{"BindWindow(0,gdi,windows3,windows,0)"});
+  EXPECT_EQ(pickedWindowHandle, 0);
+  EXPECT_EQ(main_window::Text(kAddressBox), Address(0, drop.x, drop.y));
+  EXPECT_EQ(pluginResultSink, 77);
 }
 
 }  // namespace

@@ -32,26 +32,34 @@ class RecordingHost : public RunHost {
   std::function<void(int row, int column)> onCellRead;      // edits the list during the run
   int stopAfterOperations = -1;                             // throws RunStopped at that count
 
-  Events events;  // plugin calls, waits, log lines, status texts
-  Events reads;   // control reads
+  Events events;     // plugin calls, waits, log lines, status texts
+  Events reads;      // control reads
+  Events afterStop;  // every operation asked for once the stop was reported (each throws again)
 
   std::string ReadLoopCountText() override {
+    Enter("loop");
     reads.push_back("loop");
     return loopCount;
   }
   int ReadRowCount() override {
+    Enter("rows");
     reads.push_back("rows");
     return static_cast<int>(rows.size());
   }
   std::string ReadCell(int row, int column) override {
+    Enter("cell");
     reads.push_back("cell " + std::to_string(row) + " " + std::to_string(column));
     if (onCellRead) onCellRead(row, column);
     return row < static_cast<int>(rows.size()) ? rows[row][column] : std::string();
   }
   void AppendLogLine(const std::string& line) override { Record("Log " + line); }
   void ShowStatus(const std::string& text) override { Record("Status " + text); }
-  std::string CurrentPicture() override { return picture; }
+  std::string CurrentPicture() override {
+    Enter("picture");
+    return picture;
+  }
   void Wait(int milliseconds) override {
+    Enter("wait");
     if (milliseconds > 0) Record("Wait " + std::to_string(milliseconds));
   }
   std::string FindStrE(int x1, int y1, int x2, int y2, const std::string& text, const std::string& colour,
@@ -78,8 +86,18 @@ class RecordingHost : public RunHost {
   }
 
  private:
+  // Once the stop is reported, every further operation reports it again, as the program's host does.
+  void Enter(const std::string& operation) {
+    if (!stopped_) return;
+    afterStop.push_back(operation);
+    throw RunStopped{};
+  }
   void Record(const std::string& event) {
-    if (stopAfterOperations >= 0 && static_cast<int>(events.size()) >= stopAfterOperations) throw RunStopped{};
+    Enter(event);
+    if (stopAfterOperations >= 0 && static_cast<int>(events.size()) >= stopAfterOperations) {
+      stopped_ = true;
+      throw RunStopped{};
+    }
     events.push_back(event);
   }
   static std::string Rect(int x1, int y1, int x2, int y2) {
@@ -97,6 +115,8 @@ class RecordingHost : public RunHost {
     queue.erase(queue.begin());
     return result;
   }
+
+  bool stopped_ = false;
 };
 
 const char kPoint[] = "找坐标|点";
@@ -254,6 +274,8 @@ TEST(RunSteps, ARowDeletedDuringAPassReadsEmptyAndIsPassedOver) {
   EXPECT_EQ(host.reads.back(), "cell 2 5") << "the row past the end is still read, as empty cells";
 }
 
+// The run asks for nothing more once an operation has reported the stop: not the next step's
+// cells, not the next pass.
 TEST(RunSteps, AStopEndsTheRunWhereItStands) {
   for (int limit : {0, 1, 2, 5}) {
     RecordingHost host;
@@ -261,6 +283,7 @@ TEST(RunSteps, AStopEndsTheRunWhereItStands) {
     host.rows = {Step(kPoint, "单击", "10", "1|2"), Step(kPoint, "单击", "10", "3|4")};
     host.stopAfterOperations = limit;
     EXPECT_EQ(static_cast<int>(host.Run().size()), limit);
+    EXPECT_EQ(host.afterStop, Events{}) << "stopped after " << limit << " operations";
   }
 }
 

@@ -1,5 +1,7 @@
 // The real program ended while a run is held, both ways: the run is ended first, and the program
-// then unbinds, releases and cleans up as usual, with exit code 0 and no hang.
+// then unbinds, releases and cleans up as usual, with exit code 0 and no hang. The traced build
+// marks every exit step at which the run's worker still goes on (the end of the process would
+// stop it anyway), so an unmarked unbind and release show that the run had ended before them.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -45,9 +47,9 @@ TEST(EndingTheProgram, WhileARunIsHeldEndsTheRunThenExitsCleanly) {
   const Way ways[] = {
       {"exit button",
        [](main_window::ProgramRun& run, HWND) { PostMessageA(run.FindControl("Button", "退出"), BM_CLICK, 0, 0); },
-       "CleanUpGlobals\n"},
+       "UnBindWindow\nReleasePluginObject\nCleanUpGlobals\n"},
       {"close box", [](main_window::ProgramRun&, HWND window) { PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); },
-       "ReleasePluginOnClose\nCleanUpGlobals\n"},
+       "ReleasePluginOnClose while the run goes on\nUnBindWindow\nReleasePluginObject\nCleanUpGlobals\n"},
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.how);

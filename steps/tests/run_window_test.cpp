@@ -32,7 +32,8 @@ const char kPoint[] = "找坐标|点";
 const char kText[] = "找文字|线";
 const char kBitmap[] = "找位图|面";
 
-// First in this file: the control buttons before any run has started.
+// First in this file: the control buttons before any run has started, and the end of the run at
+// exit (EndRunForExit), which finds no run and returns at once.
 TEST(RunControlButtons, DoNothingBeforeAnyRun) {
   auto& plugin = run_test::FreshWindow();
   ASSERT_EQ(workerThreadHandle, nullptr);
@@ -40,6 +41,9 @@ TEST(RunControlButtons, DoNothingBeforeAnyRun) {
   Click("按钮5");
   Click("按钮6");
   Pump(100);
+  const DWORD start = GetTickCount();
+  EndRunForExit();
+  EXPECT_LT(GetTickCount() - start, 1000u);
   EXPECT_EQ(workerThreadHandle, nullptr);
   EXPECT_TRUE(plugin.Calls().empty());
   EXPECT_EQ(test_support::FindProcessWindow(GetCurrentProcessId(), "#32770", 0), nullptr);
@@ -297,12 +301,6 @@ TEST(EndRunForExit, EndsAGoingRunWhoseRequestIsWaiting) {
   const int calls = run_test::RunCallCount(plugin);
   Pump(200);
   EXPECT_EQ(run_test::RunCallCount(plugin), calls);
-}
-
-TEST(EndRunForExit, WithNoRunReturnsAtOnce) {
-  run_test::FreshWindow();
-  EndRunForExit();
-  EXPECT_TRUE(run_test::RunFinished());
 }
 
 }  // namespace

@@ -74,6 +74,39 @@ TEST_F(SchemeFiles, SavingTheExampleWritesExactlyItsBytesIntoFangan) {
   EXPECT_EQ(Rows(), (std::vector<Row>{kPointRow, kBitmapRow}));
 }
 
+// Windows refuses to overwrite a hidden or system file with normal attributes; saving over one
+// rewrites it as asked, and it stays hidden and system.
+TEST_F(SchemeFiles, SavingOverAHiddenSystemFileRewritesItAndKeepsItsAttributes) {
+  CreateDirectoryA(fangan_.c_str(), nullptr);
+  const std::string path = fangan_ + "\\隐藏.txt";
+  testkit::WriteFile(path, "an older scheme");
+  ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  PutRows({kPointRow, kBitmapRow});
+  const MessageBoxSeen box = ClickChooseAndCloseMessageBox("保存", path);
+  EXPECT_FALSE(box.shown) << box.text;
+  EXPECT_EQ(testkit::ReadFile(path), kExampleFile);
+  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  EXPECT_EQ(GetFileAttributesA(path.c_str()) & kept, kept);
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A file that cannot be written (here: another program holds it open without sharing) is named in
+// a message box, and nothing passes as saved.
+TEST_F(SchemeFiles, AFileThatCannotBeWrittenIsNamedInAMessageBox) {
+  CreateDirectoryA(fangan_.c_str(), nullptr);
+  const std::string path = fangan_ + "\\占用.txt";
+  testkit::WriteFile(path, "held");
+  HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  PutRows({kPointRow});
+  const MessageBoxSeen box = ClickChooseAndCloseMessageBox("保存", path);
+  CloseHandle(held);
+  EXPECT_TRUE(box.shown);
+  EXPECT_EQ(box.text, "文件写入失败：" + path + "\r\n请核实文件或磁盘是否只读、文件是否被占用，以及有无写入权限！");
+  EXPECT_EQ(box.caption, "Tarvo辅助工具 By Vandry");
+  EXPECT_EQ(testkit::ReadFile(path), "held");
+}
+
 TEST_F(SchemeFiles, OpeningAppendsTheFilesRowsEachTime) {
   CreateDirectoryA(fangan_.c_str(), nullptr);
   testkit::WriteFile(fangan_ + "\\例子.txt", kExampleFile);

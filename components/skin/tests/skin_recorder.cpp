@@ -13,6 +13,7 @@ extern "C" int __stdcall SkinH_AttachRes(const unsigned char* skinBytes, int byt
   ++record.calls;
   record.bytes = skinBytes;
   record.byteCount = byteCount;
+  record.hash = skinBytes ? SkinBytesHash(skinBytes, byteCount) : 0;
   record.magicSeen = skinBytes && byteCount >= 4 && skinBytes[0] == '.' && skinBytes[1] == 'S' &&
                      skinBytes[2] == 'H' && skinBytes[3] == 'E';
   record.textWasNull = text == nullptr;
