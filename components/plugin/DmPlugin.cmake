@@ -9,15 +9,21 @@ add_custom_command(OUTPUT ${DM_TLB}
 configure_file(dm.rc.in ${CMAKE_CURRENT_BINARY_DIR}/dm.rc @ONLY)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/dm.rc PROPERTIES OBJECT_DEPENDS ${DM_TLB})
 
+# The bound window and the screen capture: also measured on their own (bench/find_pic_bench.cpp).
+add_library(dm_binding STATIC binding.cpp)
+target_include_directories(dm_binding PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(dm_binding PUBLIC gdi32 user32)
+
 tarvo_def_file(dm_def dm.def)
 add_library(dm_plugin SHARED
-  server.cpp dmsoft.cpp binding.cpp net_time.cpp
+  server.cpp dmsoft.cpp net_time.cpp
   ${dm_def} ${CMAKE_CURRENT_BINARY_DIR}/dm.rc)
 set_target_properties(dm_plugin PROPERTIES
   OUTPUT_NAME dm
   PREFIX ""
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-target_link_libraries(dm_plugin PRIVATE plugin_match plugin_sntp oleaut32 ole32 uuid shlwapi ws2_32 gdi32 user32)
+target_link_libraries(dm_plugin PRIVATE dm_binding plugin_match plugin_sntp oleaut32 ole32 uuid shlwapi ws2_32 gdi32
+  user32)
 # The program carries the file: leave its debugging information out except in debug builds.
 target_link_options(dm_plugin PRIVATE $<$<NOT:$<CONFIG:Debug>>:-s>)
 

@@ -118,6 +118,7 @@ DmSoft::DmSoft(ITypeInfo* typeInfo) : typeInfo_(typeInfo) { LockModule(); }
 DmSoft::~DmSoft() {
   Forget(picturePassword_);
   Forget(dictionaryPassword_);
+  workers_.reset();
   UnlockModule();
 }
 
@@ -302,7 +303,7 @@ HRESULT DmSoft::FindStrE(long x1, long y1, long x2, long y2, BSTR text, BSTR col
     match::Found found;
     const bool ok = match::ParseColour(ToAnsi(colour), range) && !dictionary.Empty() &&
                     binding_.Capture(x1, y1, x2, y2, area) &&
-                    match::FindString(match::ViewOf(area.image), dictionary, ToAnsi(text), range, similarity, found);
+                    match::FindString(area.pixels, dictionary, ToAnsi(text), range, similarity, found, workers_.get());
     return ReturnText(ok ? FoundText(area, found) : kNotFound, result);
   });
 }
@@ -319,7 +320,7 @@ HRESULT DmSoft::FindPicE(long x1, long y1, long x2, long y2, BSTR picture, BSTR 
     const std::string path = Resolve(ToAnsi(picture));
     const bool ok = match::ParseDelta(ToAnsi(delta), tolerance) && !path.empty() && ReadWholeFile(path, data) &&
                     match::ReadBmp(data.data(), data.size(), image) && binding_.Capture(x1, y1, x2, y2, area) &&
-                    match::FindPicture(match::ViewOf(area.image), image, tolerance, similarity, found);
+                    match::FindPicture(area.pixels, image, tolerance, similarity, found, workers_.get());
     return ReturnText(ok ? FoundText(area, found) : kNotFound, result);
   });
 }

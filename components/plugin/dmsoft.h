@@ -7,10 +7,12 @@
 #include <wrl/client.h>
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "components/plugin/binding.h"
 #include "components/plugin/match/dictionary.h"
+#include "components/plugin/match/parallel.h"
 #include "components/plugin/net_time.h"
 
 namespace dm {
@@ -104,6 +106,8 @@ class DmSoft final : public Idmsoft {
   int currentDictionary_ = 0;
   Binding binding_;
   NetTime netTime_;
+  // Threads kept for the finds' large searches; ended before the module may unload.
+  std::unique_ptr<match::Workers> workers_ = std::make_unique<match::Workers>();
 };
 
 // Module reference count, for DllCanUnloadNow (objects alive and server locks).

@@ -1,21 +1,41 @@
-// Picture and text search on a 1920 x 1080 desktop-like screen, with OpenCV's matchTemplate on the
-// same images as the baseline. Medians come from the repetitions.
+// Picture and text search on 1920 x 1080 screens, with OpenCV's matchTemplate (TM_SQDIFF, its own
+// threads) on the same images, in the same run, as the baseline: each picture case reports its
+// median time (ours_ms), OpenCV's (opencv_ms) and ours / OpenCV (ratio). The Windows build of this
+// benchmark has no OpenCV and reports ours alone. Our searches keep their threads from search to
+// search, as the plugin does (and as OpenCV keeps its own).
 //
+// Desktop cases: the search's everyday work, where the colour filter gives up nearly every place.
 // The screen: a wallpaper gradient, windows with white client areas full of dark text-like
 // strokes, grey title bars and buttons, and a taskbar with coloured icons. The picture: a 32 x 32
 // icon (a shaded disc with a dark outline and a white mark, magenta corners) searched with delta
 // 050505 and similarity 0.8, as the program's bitmap steps do. The text: four 12 x 16 characters
 // in black, searched exactly, as the program's text steps do.
+//
+// Hard cases: screens where the picture's colours are everywhere, so that the filter gives up
+// nothing and every place is compared: noise of two, four or eight colours with pictures of the
+// same colours up to 256 x 256; noise of two colours whose places match 77 % of a picture's pixels,
+// just short of the 80 % sought, so that places fail late (the worst case of comparing by planes);
+// and photo-like fields (a smooth colour field with fine noise, a picture cut from another field;
+// and a flat field whose noise makes every place match some 70 % of the picture, the worst case for
+// pictures of many colours).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "components/plugin/match/dictionary.h"
+#include "components/plugin/match/parallel.h"
 #include "components/plugin/match/picture_match.h"
+#include "components/plugin/match/picture_places.h"
 #include "components/plugin/match/text_match.h"
 #include "components/plugin/tests/match_test_util.h"
+#include "scenes.h"
 
 #ifdef TARVO_HAVE_OPENCV
 #include <opencv2/core.hpp>
@@ -25,58 +45,10 @@
 namespace {
 
 using match::Image;
+using namespace bench_scenes;
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-
-void FillRect(Image& image, int x, int y, int w, int h, std::uint32_t colour) {
-  for (int yy = y; yy < y + h && yy < image.height; ++yy)
-    for (int xx = x; xx < x + w && xx < image.width; ++xx) image.pixels[static_cast<std::size_t>(yy) * image.width + xx] = colour;
-}
-
-Image Desktop() {
-  Image screen = match_test::Filled(kWidth, kHeight, 0);
-  std::mt19937 random(2024);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      screen.pixels[static_cast<std::size_t>(y) * kWidth + x] =
-          static_cast<std::uint32_t>((20 + y * 60 / kHeight) << 16 | (60 + x * 80 / kWidth) << 8 | (120 + y * 100 / kHeight));
-  const int windows[][4] = {{60, 40, 900, 620}, {700, 300, 1000, 650}, {200, 500, 640, 500}, {1300, 60, 560, 400}};
-  for (const auto& w : windows) {
-    FillRect(screen, w[0], w[1], w[2], 28, 0xD4D0C8);           // title bar
-    FillRect(screen, w[0], w[1] + 28, w[2], w[3] - 28, 0xFFFFFF);  // client area
-    for (int line = w[1] + 40; line + 12 < w[1] + w[3] - 40; line += 18) {  // text-like strokes
-      for (int x = w[0] + 10; x < w[0] + w[2] - 20;) {
-        const int word = 10 + random() % 50;
-        for (int i = 0; i < word; ++i)
-          if (random() % 3 != 0) FillRect(screen, x + i, line + random() % 12, 1, 1 + random() % 3, 0x000000 + (random() % 3) * 0x202020);
-        x += word + 6;
-      }
-    }
-    FillRect(screen, w[0] + w[2] - 180, w[1] + w[3] - 36, 75, 24, 0xE1E1E1);  // buttons
-    FillRect(screen, w[0] + w[2] - 95, w[1] + w[3] - 36, 75, 24, 0xE1E1E1);
-  }
-  FillRect(screen, 0, kHeight - 40, kWidth, 40, 0x202A3A);  // taskbar with icons
-  for (int x = 60; x < kWidth - 300; x += 48)
-    for (int i = 0; i < 24; ++i)
-      FillRect(screen, x + (i % 4) * 6, kHeight - 34 + (i / 4) * 5, 6, 5, (random() & 0xFFFFFF) | 0x404040);
-  return screen;
-}
-
-Image Icon() {
-  Image icon = match_test::Filled(32, 32, 0xFF00FF);
-  for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 32; ++x) {
-      const int dx = x - 16, dy = y - 16, d2 = dx * dx + dy * dy;
-      std::uint32_t& p = icon.pixels[y * 32 + x];
-      if (d2 < 13 * 13) p = static_cast<std::uint32_t>((0xF0 - d2 / 2) << 16 | (0x80 + dy * 3) << 8 | 0x20);
-      else if (d2 < 15 * 15) p = 0x101010;  // outline
-      if (std::abs(dx) < 2 && dy > -8 && dy < 6) p = 0xFFFFFF;  // a white mark
-      if (std::abs(dx) < 2 && dy >= 8 && dy < 10) p = 0xFFFFFF;
-    }
-  }
-  return icon;
-}
 
 // Four 12 x 16 characters with shapes of their own.
 std::string BenchDictionary() {
@@ -94,7 +66,7 @@ std::string BenchDictionary() {
 }
 
 struct Scene {
-  Image screen = Desktop();
+  Image screen = Desktop(kWidth, kHeight);
   Image withIcon = screen;
   Image withText = screen;
   Image icon = Icon();
@@ -114,28 +86,15 @@ const Scene& TheScene() {
   return scene;
 }
 
-void FindPicture(benchmark::State& state, bool present) {
-  const Scene& s = TheScene();
-  const Image& screen = present ? s.withIcon : s.screen;
-  for (auto _ : state) {
-    match::Found found;
-    const bool ok = match::FindPicture(match::ViewOf(screen), s.icon, {5, 5, 5}, 0.8, found);
-    if (ok != present) state.SkipWithError("wrong result");
-    benchmark::DoNotOptimize(found);
-  }
-}
-BENCHMARK_CAPTURE(FindPicture, absent, false)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(FindPicture, present_bottom_right, true)
-    ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-
 void FindString(benchmark::State& state, bool present) {
   const Scene& s = TheScene();
   const Image& screen = present ? s.withText : s.screen;
   match::ColourRange black;
   match::ParseColour("000000-101010", black);
+  match::Workers workers;
   for (auto _ : state) {
     match::Found found;
-    const bool ok = match::FindString(match::ViewOf(screen), s.dictionary, "ABCD", black, 1.0, found);
+    const bool ok = match::FindString(match::ViewOf(screen), s.dictionary, "ABCD", black, 1.0, found, &workers);
     if (ok != present) state.SkipWithError("wrong result");
     benchmark::DoNotOptimize(found);
   }
@@ -144,6 +103,18 @@ BENCHMARK_CAPTURE(FindString, four_characters_absent, false)
     ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(FindString, four_characters_present, true)
     ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> times) {
+  if (times.empty()) return 0;
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 #ifdef TARVO_HAVE_OPENCV
 cv::Mat ToMat(const Image& image) {
@@ -156,30 +127,111 @@ cv::Mat ToMat(const Image& image) {
   return mat;
 }
 
-// The baseline: squared differences at every place and the best one (OpenCV's own threads, or one).
-void OpenCvMatchTemplate(benchmark::State& state, bool present, int threads) {
-  const Scene& s = TheScene();
-  const cv::Mat screen = ToMat(present ? s.withIcon : s.screen);
-  const cv::Mat icon = ToMat(s.icon);
-  const int before = cv::getNumThreads();
-  if (threads > 0) cv::setNumThreads(threads);
+// The baseline's median time on the same images: squared differences at every place and the best
+// one, with OpenCV's own threads.
+double OpenCvMs(const Image& screen, const Image& picture) {
+  const cv::Mat s = ToMat(screen), p = ToMat(picture);
   cv::Mat result;
-  for (auto _ : state) {
-    cv::matchTemplate(screen, icon, result, cv::TM_SQDIFF);
+  std::vector<double> times;
+  for (int i = 0; i < 3; ++i) {
+    const auto start = Clock::now();
+    cv::matchTemplate(s, p, result, cv::TM_SQDIFF);
     double best;
     cv::Point where;
     cv::minMaxLoc(result, &best, nullptr, &where, nullptr);
     benchmark::DoNotOptimize(where);
+    times.push_back(MsSince(start));
   }
-  cv::setNumThreads(before);
+  return Median(times);
 }
-BENCHMARK_CAPTURE(OpenCvMatchTemplate, absent, false, 0)
-    ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(OpenCvMatchTemplate, present_bottom_right, true, 0)
-    ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(OpenCvMatchTemplate, absent_one_thread, false, 1)
-    ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 #endif
+
+// FindPicture with delta 050505 and similarity 0.8, as the program's bitmap steps search; `at` is
+// where it must find the picture, or null when it must find nothing. With SSE2 alone when `sse2`
+// (the shipped build on a processor without AVX2).
+void TimePicture(benchmark::State& state, const Image& screen, const Image& picture, const match::Found* at,
+                 bool sse2 = false) {
+  using match::places::Vectors;
+  std::vector<double> times;
+  match::Workers workers;  // kept from search to search, as the plugin keeps them
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    match::Found found;
+    const bool ok = match::places::FindPictureBy(match::ViewOf(screen), picture, {5, 5, 5}, 0.8,
+                                                 match::places::Compare::kAuto, sse2 ? Vectors::kSse2 : Vectors::kBest,
+                                                 found, &workers);
+    times.push_back(MsSince(start));
+    if (ok != (at != nullptr) || (ok && (found.x != at->x || found.y != at->y))) state.SkipWithError("wrong result");
+  }
+  state.counters["ours_ms"] = Median(times);
+#ifdef TARVO_HAVE_OPENCV
+  state.counters["opencv_ms"] = OpenCvMs(screen, picture);
+  state.counters["ratio"] = state.counters["ours_ms"] / state.counters["opencv_ms"];
+#endif
+}
+
+void DesktopPicture(benchmark::State& state, bool present) {
+  const Scene& s = TheScene();
+  const match::Found at{kWidth - 32 - 60, kHeight - 36, 32, 32};
+  TimePicture(state, present ? s.withIcon : s.screen, s.icon, present ? &at : nullptr);
+}
+BENCHMARK_CAPTURE(DesktopPicture, icon_absent, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK_CAPTURE(DesktopPicture, icon_present_bottom_right, true)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// ---- Hard cases ----
+
+const Image& NoiseScreen(Kind kind) {
+  static std::map<Kind, Image> screens;
+  auto it = screens.find(kind);
+  if (it == screens.end()) it = screens.emplace(kind, Noise(kind, kWidth, kHeight, 1000 + static_cast<int>(kind))).first;
+  return it->second;
+}
+
+// A picture of the screen's kind that is not on it (for a photo-like screen: cut from another
+// field), or pasted at the last place, bottom right.
+void HardPicture(benchmark::State& state, Kind kind, int side, bool present, bool sse2 = false) {
+  const Image field = Noise(kind, side + 8, side + 8, 7 + side);
+  Image picture = match_test::Filled(side, side, 0);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) picture.pixels[static_cast<std::size_t>(y) * side + x] = field.At(x + 3, y + 5);
+  // Every pixel counts: no transparent corner colour (which would leave a biased picture's few
+  // white pixels alone to count).
+  if (picture.At(side - 1, 0) == picture.At(0, 0)) picture.pixels[side - 1] = picture.At(0, 0) == 0 ? 0xFFFFFF : 0;
+  if (!present) {
+    TimePicture(state, NoiseScreen(kind), picture, nullptr, sse2);
+    return;
+  }
+  Image screen = NoiseScreen(kind);
+  match_test::Paste(screen, picture, kWidth - side, kHeight - side);
+  const match::Found at{kWidth - side, kHeight - side, side, side};
+  TimePicture(state, screen, picture, &at, sse2);
+}
+
+#define HARD_CASE(name, kind, side, present) \
+  BENCHMARK_CAPTURE(HardPicture, name, kind, side, present)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)
+HARD_CASE(black_white_32_absent, Kind::kBlackWhite, 32, false);
+HARD_CASE(black_white_32_present_bottom_right, Kind::kBlackWhite, 32, true);
+HARD_CASE(grey4_48_absent, Kind::kGrey4, 48, false);
+HARD_CASE(black_white_128_absent, Kind::kBlackWhite, 128, false);
+HARD_CASE(black_white_200_absent, Kind::kBlackWhite, 200, false);
+HARD_CASE(black_white_256_absent, Kind::kBlackWhite, 256, false);
+HARD_CASE(palette8_64_absent, Kind::kPalette8, 64, false);
+HARD_CASE(palette8_256_absent, Kind::kPalette8, 256, false);
+HARD_CASE(biased_128_absent, Kind::kBiased, 128, false);
+HARD_CASE(biased_256_absent, Kind::kBiased, 256, false);
+HARD_CASE(photo_64_absent, Kind::kPhoto, 64, false);
+HARD_CASE(photo_256_absent, Kind::kPhoto, 256, false);
+HARD_CASE(flat_noise_64_absent, Kind::kFlat, 64, false);
+HARD_CASE(flat_noise_128_absent, Kind::kFlat, 128, false);
+HARD_CASE(flat_noise_256_absent, Kind::kFlat, 256, false);
+// The worst of them with SSE2 alone.
+#define SSE2_CASE(name, kind, side) \
+  BENCHMARK_CAPTURE(HardPicture, name, kind, side, false, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)
+SSE2_CASE(sse2_black_white_256_absent, Kind::kBlackWhite, 256);
+SSE2_CASE(sse2_biased_256_absent, Kind::kBiased, 256);
+SSE2_CASE(sse2_photo_256_absent, Kind::kPhoto, 256);
+SSE2_CASE(sse2_flat_noise_128_absent, Kind::kFlat, 128);
 
 }  // namespace
 

@@ -10,26 +10,26 @@
 //     give up 64 places at once: when one group alone falls short by more than the misses allowed,
 //     or when the bound does. Counting the blocks is the only work done for every screen pixel; it
 //     is shared among a few threads on a large screen.
-//  2. Places in blocks that pass are compared pixel by pixel, in an order spread over the picture,
-//     and given up as soon as more pixels have failed than the similarity allows.
+//  2. Places in blocks that pass are compared several at once (picture_places.h), by pixels or, for
+//     a picture of few colours when many places pass, by bit planes of the screen; places are given
+//     up as soon as more pixels have failed than the similarity allows. When many places pass, the
+//     rows of places are shared among a few threads, taken in order, and the first match by rows
+//     and columns wins as before.
 #include "picture_match.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "parallel.h"
+#include "picture_places.h"
 
 namespace match {
 namespace {
 
-struct CountedPixel {
-  int offset;  // y * stride + x in the screen
-  int x;
-  int y;
-  std::uint32_t colour;
-};
+using places::CountedPixel;
 
 // The colour of all four corners, when it is transparent (see FindPicture).
 bool TransparentColour(const Image& picture, std::uint32_t& colour) {
@@ -73,24 +73,6 @@ std::vector<CountedPixel> CountedPixels(const Image& picture, int screenStride) 
 }
 
 int Cell(std::uint32_t p) { return ((p >> 9) & 0x7C00) | ((p >> 6) & 0x3E0) | ((p >> 3) & 0x1F); }
-
-bool Accepts(std::uint32_t screen, std::uint32_t wanted, Delta delta) {
-  const int dr = Red(screen) - Red(wanted);
-  const int dg = Green(screen) - Green(wanted);
-  const int db = Blue(screen) - Blue(wanted);
-  return dr <= delta.r && dr >= -delta.r && dg <= delta.g && dg >= -delta.g && db <= delta.b &&
-         db >= -delta.b;
-}
-
-// Compares the picture at one place; gives up after `allowedMisses` + 1 failures.
-bool MatchesAt(const std::uint32_t* topLeft, const std::vector<CountedPixel>& pixels, Delta delta,
-               int allowedMisses) {
-  int misses = 0;
-  for (const CountedPixel& p : pixels) {
-    if (!Accepts(topLeft[p.offset], p.colour, delta) && ++misses > allowedMisses) return false;
-  }
-  return true;
-}
 
 // ---- Stage 1: the colour filter ----
 
@@ -237,24 +219,11 @@ class ColourFilter {
 
 constexpr int kBlock = 8;
 
-// Compares the places from x0 up to, not including, x1 on row y; the first that matches wins.
-bool CheckPlaces(const ImageView& screen, const std::vector<CountedPixel>& pixels, Delta delta, int allowedMisses,
-                 int x0, int x1, int y, int& found) {
-  const std::uint32_t* row = screen.Row(y);
-  for (int x = x0; x < x1; ++x) {
-    if (MatchesAt(row + x, pixels, delta, allowedMisses)) {
-      found = x;
-      return true;
-    }
-  }
-  return false;
-}
-
 // Group counts of the screen's 8 x 8 blocks, row by row of blocks.
 std::vector<std::uint64_t> CountBlocks(const ImageView& screen, const ColourFilter& filter, int blocksWide,
-                                       int blocksHigh) {
+                                       int blocksHigh, Workers& workers) {
   std::vector<std::uint64_t> blocks(static_cast<std::size_t>(blocksWide) * blocksHigh, 0);
-  ForRowRanges(blocksHigh, static_cast<long long>(screen.width) * screen.height, [&](int firstRow, int endRow) {
+  ForRowRanges(workers, blocksHigh, static_cast<long long>(screen.width) * screen.height, [&](int firstRow, int endRow) {
     for (int y = firstRow * kBlock; y < std::min(screen.height, endRow * kBlock); ++y) {
       const std::uint32_t* row = screen.Row(y);
       std::uint64_t* sums = blocks.data() + static_cast<std::size_t>(y / kBlock) * blocksWide;
@@ -269,40 +238,13 @@ std::vector<std::uint64_t> CountBlocks(const ImageView& screen, const ColourFilt
   return blocks;
 }
 
-}  // namespace
-
-bool FindPicture(const ImageView& screen, const Image& picture, Delta delta, double similarity, Found& out) {
-  const int w = picture.width;
-  const int h = picture.height;
-  if (std::isnan(similarity) || w <= 0 || h <= 0 || w > screen.width || h > screen.height ||
-      picture.pixels.size() != static_cast<std::size_t>(w) * h) {
-    return false;
-  }
-  const std::vector<CountedPixel> pixels = CountedPixels(picture, screen.stride);
-  const int required = RequiredMatches(similarity, static_cast<int>(pixels.size()));
-  const int allowedMisses = static_cast<int>(pixels.size()) - required;
-  const int lastX = screen.width - w;  // places: x from 0 to lastX, y from 0 to lastY
-  const int lastY = screen.height - h;
-  // Blocks spanned by the pictures of the places whose corners lie in one block.
-  const int spanX = (w + kBlock - 2) / kBlock + 1;
-  const int spanY = (h + kBlock - 2) / kBlock + 1;
-  const ColourFilter filter(pixels, delta, static_cast<long long>(spanX) * spanY * kBlock * kBlock, required);
-  int foundX = 0;
-  if (!filter.Active()) {
-    for (int y = 0; y <= lastY; ++y) {
-      if (CheckPlaces(screen, pixels, delta, allowedMisses, 0, lastX + 1, y, foundX)) {
-        out = {foundX, y, w, h};
-        return true;
-      }
-    }
-    return false;
-  }
-
+// Which blocks of 8 x 8 places pass the filter, row by row of blocks: the sums of their spans,
+// column spans first.
+std::vector<std::uint8_t> PassingBlocks(const ImageView& screen, const ColourFilter& filter, int lastX, int lastY,
+                                        int spanX, int spanY, Workers& workers) {
   const int blocksWide = (screen.width + kBlock - 1) / kBlock;
   const int blocksHigh = (screen.height + kBlock - 1) / kBlock;
-  const std::vector<std::uint64_t> blocks = CountBlocks(screen, filter, blocksWide, blocksHigh);
-
-  // Which blocks of places pass: the sums of their spans, column spans first.
+  const std::vector<std::uint64_t> blocks = CountBlocks(screen, filter, blocksWide, blocksHigh, workers);
   const int placeBlocksWide = lastX / kBlock + 1;
   const int placeBlocksHigh = lastY / kBlock + 1;
   std::vector<std::uint8_t> passing(static_cast<std::size_t>(placeBlocksWide) * placeBlocksHigh, 0);
@@ -319,19 +261,91 @@ bool FindPicture(const ImageView& screen, const Image& picture, Delta delta, dou
       passing[static_cast<std::size_t>(by) * placeBlocksWide + bx] = filter.Passes(counts);
     }
   }
+  return passing;
+}
 
-  // The places of passing blocks, row by row and left to right.
-  for (int y = 0; y <= lastY; ++y) {
+// Work (the places left x the pixels, up to 64, that each is likely to take) below which the
+// places are compared on the calling thread; above it their rows are shared among the workers.
+// Places are compared by planes when the work is worth building them (a test of every screen pixel
+// for each plane), by pixels otherwise.
+constexpr long long kThreadedWork = 1 << 18;
+
+}  // namespace
+
+namespace places {
+
+bool FindPictureBy(const ImageView& screen, const Image& picture, Delta delta, double similarity, Compare compare,
+                   Vectors vectors, Found& out, Workers* given) {
+  const int w = picture.width;
+  const int h = picture.height;
+  if (std::isnan(similarity) || w <= 0 || h <= 0 || w > screen.width || h > screen.height ||
+      picture.pixels.size() != static_cast<std::size_t>(w) * h) {
+    return false;
+  }
+  const std::vector<CountedPixel> pixels = CountedPixels(picture, screen.stride);
+  const int required = RequiredMatches(similarity, static_cast<int>(pixels.size()));
+  const int lastX = screen.width - w;  // places: x from 0 to lastX, y from 0 to lastY
+  const int lastY = screen.height - h;
+  // Blocks spanned by the pictures of the places whose corners lie in one block.
+  const int spanX = (w + kBlock - 2) / kBlock + 1;
+  const int spanY = (h + kBlock - 2) / kBlock + 1;
+  const ColourFilter filter(pixels, delta, static_cast<long long>(spanX) * spanY * kBlock * kBlock, required);
+  Workers own;  // threads start only when the work is shared
+  Workers& workers = given != nullptr ? *given : own;
+  const int placeBlocksWide = lastX / kBlock + 1;
+  const std::vector<std::uint8_t> passing =
+      filter.Active() ? PassingBlocks(screen, filter, lastX, lastY, spanX, spanY, workers)
+                      : std::vector<std::uint8_t>(static_cast<std::size_t>(placeBlocksWide) * (lastY / kBlock + 1), 1);
+
+  const long long passingPlaces = std::count(passing.begin(), passing.end(), 1) * kBlock * kBlock;
+  const long long work = passingPlaces * std::min<long long>(static_cast<long long>(pixels.size()), 64);
+  const long long screenPixels = static_cast<long long>(screen.width) * screen.height;
+  const Search search{screen, w, h, &pixels, delta, required, lastX, lastY, &workers};
+  std::unique_ptr<Places> places;
+  if (compare == Compare::kPlanes) {
+    places = ByPlanes(search, vectors, std::numeric_limits<long long>::max());
+  } else if (compare == Compare::kAuto && work >= screenPixels) {
+    places = ByPlanes(search, vectors, work / screenPixels);
+  }
+  if (places == nullptr) places = ByPixels(search, vectors);
+
+  auto firstInRow = [&](int y) {
     const std::uint8_t* row = passing.data() + static_cast<std::size_t>(y / kBlock) * placeBlocksWide;
     for (int bx = 0; bx < placeBlocksWide; ++bx) {
-      if (row[bx] && CheckPlaces(screen, pixels, delta, allowedMisses, bx * kBlock,
-                                 std::min(lastX + 1, bx * kBlock + kBlock), y, foundX)) {
-        out = {foundX, y, w, h};
+      if (!row[bx]) continue;
+      const int first = bx;  // a run of passing blocks
+      while (bx + 1 < placeBlocksWide && row[bx + 1]) ++bx;
+      const int x = places->First(y, first * kBlock, std::min(lastX + 1, (bx + 1) * kBlock));
+      if (x >= 0) return x;
+    }
+    return -1;
+  };
+  if (work < kThreadedWork) {
+    for (int y = 0; y <= lastY; ++y) {
+      const int x = firstInRow(y);
+      if (x >= 0) {
+        out = {x, y, w, h};
         return true;
       }
     }
+    return false;
   }
-  return false;
+  std::vector<int> foundX(static_cast<std::size_t>(lastY) + 1, -1);
+  const int y = FirstInOrder(workers, lastY + 1, [&](int row) {
+    foundX[row] = firstInRow(row);
+    return foundX[row] >= 0;
+  });
+  if (y < 0) return false;
+  out = {foundX[y], y, w, h};
+  return true;
+}
+
+}  // namespace places
+
+bool FindPicture(const ImageView& screen, const Image& picture, Delta delta, double similarity, Found& out,
+                 Workers* workers) {
+  return places::FindPictureBy(screen, picture, delta, similarity, places::Compare::kAuto, places::Vectors::kBest,
+                               out, workers);
 }
 
 }  // namespace match

@@ -22,7 +22,7 @@ namespace {
 // by one multiplication, which takes a little-endian machine, as x86 and ARM are.)
 class TextMask {
  public:
-  TextMask(const ImageView& screen, const ColourRange& colour)
+  TextMask(const ImageView& screen, const ColourRange& colour, Workers& workers)
       : width_(screen.width), height_(screen.height), words_((screen.width + 63) / 64 + 1),
         bits_(static_cast<std::size_t>(words_) * screen.height, 0) {
     const int r0 = std::max(0, Red(colour.colour) - colour.delta.r);
@@ -31,7 +31,7 @@ class TextMask {
     const unsigned rSpan = std::min(255, Red(colour.colour) + colour.delta.r) - r0;
     const unsigned gSpan = std::min(255, Green(colour.colour) + colour.delta.g) - g0;
     const unsigned bSpan = std::min(255, Blue(colour.colour) + colour.delta.b) - b0;
-    ForRowRanges(height_, static_cast<long long>(width_) * height_, [&](int firstRow, int endRow) {
+    ForRowRanges(workers, height_, static_cast<long long>(width_) * height_, [&](int firstRow, int endRow) {
       std::vector<std::uint8_t> ink(static_cast<std::size_t>(words_) * 64, 0);
       for (int y = firstRow; y < endRow; ++y) {
         const std::uint32_t* row = screen.Row(y);
@@ -161,7 +161,7 @@ std::uint64_t ExactPlaces(const TextMask& mask, const std::vector<GridPixel>& or
 int MaxGap(int tallestGrid) { return std::max(1, tallestGrid / 2); }
 
 bool FindString(const ImageView& screen, const Dictionary& dictionary, std::string_view text,
-              const ColourRange& colour, double similarity, Found& out) {
+              const ColourRange& colour, double similarity, Found& out, Workers* given) {
   if (std::isnan(similarity)) return false;
   std::vector<Character> characters;
   int tallest = 0;
@@ -176,7 +176,8 @@ bool FindString(const ImageView& screen, const Dictionary& dictionary, std::stri
   }
   if (characters.empty() || tallest > screen.height || narrowest > screen.width) return false;
 
-  const TextMask mask(screen, colour);
+  Workers own;
+  const TextMask mask(screen, colour, given != nullptr ? *given : own);
   const int maxGap = MaxGap(tallest);
   const Character& first = characters.front();
   const std::vector<GridPixel> order = TestingOrder(*first.glyph);

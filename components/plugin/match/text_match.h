@@ -8,6 +8,8 @@
 
 namespace match {
 
+class Workers;
+
 // Searches `screen` for the whole `text`, rows top to bottom and each row left to right, by the
 // place of its first character, and reports the first place where every character stands.
 //
@@ -17,9 +19,10 @@ namespace match {
 // screen row; each starts 0 to MaxGap columns after the end of the one before. The text must be
 // whole in the buffer. Found reports the box from the first character's left edge to the last
 // one's right edge, as high as the tallest grid. An empty text, a character that the dictionary
-// lacks, or a similarity that is not a number finds nothing.
+// lacks, or a similarity that is not a number finds nothing. The screen's mask is made by `workers`
+// (parallel.h), or by threads of its own when it is handed none.
 bool FindString(const ImageView& screen, const Dictionary& dictionary, std::string_view text,
-              const ColourRange& colour, double similarity, Found& out);
+              const ColourRange& colour, double similarity, Found& out, Workers* workers = nullptr);
 
 // Columns allowed between two characters: half the height of the tallest grid of the text, at
 // least one.

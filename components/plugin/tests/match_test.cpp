@@ -2,14 +2,20 @@
 // searches and hand-made cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "components/plugin/match/bmp.h"
 #include "components/plugin/match/dictionary.h"
+#include "components/plugin/match/parallel.h"
 #include "components/plugin/match/picture_match.h"
+#include "components/plugin/match/picture_places.h"
 #include "components/plugin/match/text_match.h"
 #include "match_test_util.h"
 
@@ -119,37 +125,35 @@ TEST(ColourText, RequiredMatchesRoundsUpWithoutFloatingPointNoise) {
 
 // ---- Pictures ----
 
-// Straight pixel-by-pixel search with the same rules, to check the filtered one against.
-bool ReferenceFindPicture(const Image& screen, const Image& picture, match::Delta delta, double similarity,
-                          Found& out) {
-  const std::uint32_t corner = picture.At(0, 0);
-  bool transparent = picture.At(picture.width - 1, 0) == corner && picture.At(0, picture.height - 1) == corner &&
-                     picture.At(picture.width - 1, picture.height - 1) == corner;
-  int counted = 0;
-  for (auto p : picture.pixels) counted += p != corner;
-  if (counted == 0) transparent = false;
-  if (!transparent) counted = picture.width * picture.height;
-  const int required = match::RequiredMatches(similarity, counted);
-  for (int y = 0; y + picture.height <= screen.height; ++y) {
-    for (int x = 0; x + picture.width <= screen.width; ++x) {
-      int matches = 0;
-      for (int py = 0; py < picture.height; ++py) {
-        for (int px = 0; px < picture.width; ++px) {
-          const std::uint32_t want = picture.At(px, py);
-          if (transparent && want == corner) continue;
-          const std::uint32_t have = screen.At(x + px, y + py);
-          matches += std::abs(match::Red(have) - match::Red(want)) <= delta.r &&
-                     std::abs(match::Green(have) - match::Green(want)) <= delta.g &&
-                     std::abs(match::Blue(have) - match::Blue(want)) <= delta.b;
-        }
-      }
-      if (matches >= required) {
-        out = {x, y, picture.width, picture.height};
-        return true;
-      }
+// Every way of comparing places, each with the widest vectors the processor has and with SSE2.
+struct Way {
+  match::places::Compare compare;
+  match::places::Vectors vectors;
+  const char* name;
+};
+const Way kWays[] = {
+    {match::places::Compare::kAuto, match::places::Vectors::kBest, "auto"},
+    {match::places::Compare::kPixels, match::places::Vectors::kBest, "pixels"},
+    {match::places::Compare::kPixels, match::places::Vectors::kSse2, "pixels sse2"},
+    {match::places::Compare::kPlanes, match::places::Vectors::kBest, "planes"},
+    {match::places::Compare::kPlanes, match::places::Vectors::kSse2, "planes sse2"},
+};
+
+// Checks every way against the reference search on one case.
+void ExpectAsReference(const Image& screen, const Image& picture, match::Delta delta, double similarity,
+                       const std::string& label) {
+  Found want{};
+  const bool wanted = match_test::ReferenceFindPicture(screen, picture, delta, similarity, want);
+  for (const Way& way : kWays) {
+    Found got{};
+    const bool found =
+        match::places::FindPictureBy(match::ViewOf(screen), picture, delta, similarity, way.compare, way.vectors, got);
+    ASSERT_EQ(found, wanted) << label << ", " << way.name;
+    if (found) {
+      ASSERT_EQ(got.x, want.x) << label << ", " << way.name;
+      ASSERT_EQ(got.y, want.y) << label << ", " << way.name;
     }
   }
-  return false;
 }
 
 TEST(FindPicture, AgreesWithTheReferenceSearchOnRandomCases) {
@@ -167,14 +171,105 @@ TEST(FindPicture, AgreesWithTheReferenceSearchOnRandomCases) {
     }
     const match::Delta delta{static_cast<int>(random() % 4), static_cast<int>(random() % 4), 2};
     const double similarity = 0.5 + (random() % 6) * 0.1;
-    Found want{}, got{};
-    const bool wanted = ReferenceFindPicture(screen, picture, delta, similarity, want);
-    const bool found = match::FindPicture(match::ViewOf(screen), picture, delta, similarity, got);
-    ASSERT_EQ(found, wanted) << "round " << round;
-    if (found) {
-      ASSERT_EQ(got.x, want.x) << "round " << round;
-      ASSERT_EQ(got.y, want.y) << "round " << round;
+    ExpectAsReference(screen, picture, delta, similarity, "round " + std::to_string(round));
+  }
+}
+
+// Pictures cut from noise of a few colours (of many colours; of few values in each channel), some
+// wider than 128 columns, on screens wider than a group of places compared at once, sought at
+// exactly the best count that a place reaches, and at one more. Some copies stand at the last place
+// of screens whose places end one past a multiple of 64.
+TEST(FindPicture, AgreesWithTheReferenceSearchOnFewColourNoiseAndLargePictures) {
+  std::mt19937 random(11);
+  const match::Delta delta{2, 4, 3};
+  for (int round = 0; round < 36; ++round) {
+    const int kind = round % 6;  // 0-3: four to ten colours; 4: many colours; 5: few values a channel
+    auto pixel = [&]() -> std::uint32_t {
+      if (kind == 4) return (random() % 200) * 0x010305 + (random() % 2) * 0x030303;
+      if (kind == 5) return 0x604020 + (random() % 8) * 0x020000 + (random() % 8) * 0x000200 + (random() % 8) * 2;
+      return (random() % (2 + kind)) * 0x010305 + (random() % 2) * 0x030303;
+    };
+    const int pw = round % 3 == 0 ? 130 + random() % 20 : 1 + random() % 70;
+    const int ph = 1 + random() % 20;
+    const int sw = round % 4 == 3 ? pw + 64 * (1 + random() % 4) : 150 + random() % 200;
+    const int sh = ph + random() % 30;
+    Image screen = Filled(sw, sh, 0);
+    for (auto& p : screen.pixels) p = pixel();
+    const int px = round % 4 == 3 ? sw - pw : random() % (sw - pw + 1), py = random() % (sh - ph + 1);
+    // Of many colours: the copy's green is 3 off, within the delta for green alone.
+    const std::uint32_t off = kind >= 4 ? 0x000300 : 0;
+    Image picture = Filled(pw, ph, 0);
+    for (int y = 0; y < ph; ++y)
+      for (int x = 0; x < pw; ++x) picture.pixels[y * pw + x] = screen.At(px + x, py + y) + off;
+    if (round % 4 == 1) {  // transparent corners
+      for (int i : {0, pw - 1, (ph - 1) * pw, ph * pw - 1}) picture.pixels[i] = 0xFF00FF;
     }
+    for (int i = 0; i < pw * ph / 5; ++i) picture.pixels[random() % (pw * ph)] = pixel();
+    int best = 0, counted = 0;
+    for (int y = 0; y + ph <= sh; ++y)
+      for (int x = 0; x + pw <= sw; ++x) best = std::max(best, match_test::ReferenceMatches(screen, picture, delta, x, y, counted));
+    for (int required : {best, best + 1}) {
+      ExpectAsReference(screen, picture, delta, 1.0 * required / counted,
+                        "round " + std::to_string(round) + ", " + std::to_string(required) + " of " +
+                            std::to_string(counted));
+    }
+  }
+}
+
+// Black and white noise everywhere: every place passes the colour filter and the rows of places
+// are shared among threads. Copies of the picture with exactly as many wrong pixels as allowed, and
+// one more.
+TEST(FindPicture, NoiseComparedOnThreadsGivesTheFirstMatchAtTheExactMissCount) {
+  std::mt19937 random(21);
+  Image screen = Filled(1200, 700, 0), picture = Filled(40, 30, 0);
+  for (auto& p : screen.pixels) p = random() % 2 ? 0xFFFFFF : 0;
+  for (auto& p : picture.pixels) p = random() % 2 ? 0xFFFFFF : 0;
+  picture.pixels[0] = 0xFFFFFF;  // no transparent corners: all 1200 pixels count, 240 may miss at 0.8
+  picture.pixels[39] = 0;
+  // The wrong pixels fill the rows compared first (0, 16, 8, 24, 4, 12, then 20), so that the last
+  // place to fail would be given up too early if the search miscounted what is left to compare.
+  auto plant = [&](int x, int y, int wrong) {
+    Image copy = picture;
+    int i = 0;
+    for (int row : {0, 16, 8, 24, 4, 12, 20})
+      for (int column = 0; column < 40 && i < wrong; ++column, ++i) copy.pixels[row * 40 + column] ^= 0xFFFFFF;
+    Paste(screen, copy, x, y);
+  };
+  plant(30, 400, 241);
+  plant(1000, 600, 240);
+  plant(20, 601, 0);
+  match::Workers kept;  // as the plugin keeps them, from search to search
+  for (match::Workers* workers : {static_cast<match::Workers*>(nullptr), &kept}) {
+    for (const Way& way : kWays) {
+      Found f;
+      ASSERT_TRUE(match::places::FindPictureBy(match::ViewOf(screen), picture, {5, 5, 5}, 0.8, way.compare,
+                                               way.vectors, f, workers))
+          << way.name;
+      EXPECT_EQ(f.x, 1000) << way.name;
+      EXPECT_EQ(f.y, 600) << way.name;
+    }
+  }
+}
+
+TEST(Workers, RunEveryTaskOnceAndComeBackForTheNextRun) {
+  match::Workers workers;
+  const unsigned capacity = match::Workers::Capacity();
+  for (unsigned round = 0; round < 200; ++round) {
+    const unsigned count = 1 + round % (capacity + 2);  // also more tasks than threads
+    std::vector<std::atomic<int>> runs(count);
+    workers.Run(count, [&](unsigned k) { runs[k].fetch_add(1); });
+    for (unsigned k = 0; k < count; ++k) ASSERT_EQ(runs[k].load(), 1) << "round " << round << ", task " << k;
+  }
+  // A task that throws: the others still run, and the exception comes out once they have returned.
+  for (unsigned thrower : {0u, capacity - 1}) {
+    std::vector<std::atomic<int>> runs(capacity);
+    EXPECT_THROW(workers.Run(capacity,
+                             [&](unsigned k) {
+                               runs[k].fetch_add(1);
+                               if (k == thrower) throw std::runtime_error("task");
+                             }),
+                 std::runtime_error);
+    for (unsigned k = 0; k < capacity; ++k) EXPECT_EQ(runs[k].load(), 1) << "task " << k;
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,46 @@ inline std::vector<std::uint8_t> BmpFile(const match::Image& picture, int bits) 
     }
   }
   return file;
+}
+
+// Straight pixel-by-pixel counting and search with the picture search's rules, to check the fast
+// one against. ReferenceMatches: the picture's matching pixels at one place, and how many count.
+inline int ReferenceMatches(const match::Image& screen, const match::Image& picture, match::Delta delta, int x, int y,
+                            int& counted) {
+  const std::uint32_t corner = picture.At(0, 0);
+  bool transparent = picture.At(picture.width - 1, 0) == corner && picture.At(0, picture.height - 1) == corner &&
+                     picture.At(picture.width - 1, picture.height - 1) == corner;
+  counted = 0;
+  for (auto p : picture.pixels) counted += p != corner;
+  if (counted == 0) transparent = false;
+  if (!transparent) counted = picture.width * picture.height;
+  int matches = 0;
+  for (int py = 0; py < picture.height; ++py) {
+    for (int px = 0; px < picture.width; ++px) {
+      const std::uint32_t want = picture.At(px, py);
+      if (transparent && want == corner) continue;
+      const std::uint32_t have = screen.At(x + px, y + py);
+      matches += std::abs(match::Red(have) - match::Red(want)) <= delta.r &&
+                 std::abs(match::Green(have) - match::Green(want)) <= delta.g &&
+                 std::abs(match::Blue(have) - match::Blue(want)) <= delta.b;
+    }
+  }
+  return matches;
+}
+
+inline bool ReferenceFindPicture(const match::Image& screen, const match::Image& picture, match::Delta delta,
+                                 double similarity, match::Found& out) {
+  for (int y = 0; y + picture.height <= screen.height; ++y) {
+    for (int x = 0; x + picture.width <= screen.width; ++x) {
+      int counted = 0;
+      const int matches = ReferenceMatches(screen, picture, delta, x, y, counted);
+      if (matches >= match::RequiredMatches(similarity, counted)) {
+        out = {x, y, picture.width, picture.height};
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 // A small dictionary of five-row glyphs (digits and two double-byte characters) for tests.
