@@ -244,7 +244,7 @@ std::vector<int> SpreadRows(int height) {
 }
 
 // What a plane holds: the screen pixels within `delta` (a pixel-shaped word, as DeltaWord) of `want`.
-struct PlaneSpec {
+struct PlaneRule {
   std::uint32_t want;
   std::uint32_t delta;
 };
@@ -252,7 +252,7 @@ struct PlaneSpec {
 // The planes for a picture, and which of them each counted pixel needs (`windows` each, in the
 // pixels' order).
 struct PlaneLayout {
-  std::vector<PlaneSpec> specs;
+  std::vector<PlaneRule> rules;
   int windows = 0;
   std::vector<int> planeOf;
 };
@@ -269,7 +269,7 @@ bool LayOut(const std::vector<CountedPixel>& pixels, Delta delta, PlaneLayout& l
   colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
   if (static_cast<int>(colours.size()) <= kMaxPlaneColours) {
     layout.windows = 1;
-    for (std::uint32_t c : colours) layout.specs.push_back({c, DeltaWord(delta)});
+    for (std::uint32_t c : colours) layout.rules.push_back({c, DeltaWord(delta)});
     for (const CountedPixel& p : pixels) {
       layout.planeOf.push_back(
           static_cast<int>(std::lower_bound(colours.begin(), colours.end(), p.colour) - colours.begin()));
@@ -283,10 +283,10 @@ bool LayOut(const std::vector<CountedPixel>& pixels, Delta delta, PlaneLayout& l
       const std::uint32_t value = (p.colour >> kChannelShift[ch]) & 0xFF;
       int& index = plane[ch * 256 + value];
       if (index >= 0) continue;
-      if (static_cast<int>(layout.specs.size()) == kMaxChannelPlanes) return false;
-      index = static_cast<int>(layout.specs.size());
+      if (static_cast<int>(layout.rules.size()) == kMaxChannelPlanes) return false;
+      index = static_cast<int>(layout.rules.size());
       const std::uint32_t others = ~(0xFFu << kChannelShift[ch]);  // every other byte's delta is 255
-      layout.specs.push_back({value << kChannelShift[ch],
+      layout.rules.push_back({value << kChannelShift[ch],
                               others | static_cast<std::uint32_t>(deltas[ch]) << kChannelShift[ch]});
     }
   }
@@ -306,7 +306,7 @@ class PlanePlaces final : public Places {
       : layout_(std::move(layout)), group_(avx2 ? 256 : 128), width_(search.screen.width),
         height_(search.screen.height), rowBytes_(RowBytes(search.screen)),
         planeBytes_(rowBytes_ * search.screen.height), required_(search.required) {
-    const long long planes = static_cast<long long>(layout_.specs.size());
+    const long long planes = static_cast<long long>(layout_.rules.size());
     copies_ = planes <= kMaxPlanesCopied && planes * 8 * planeBytes_ <= kPlanesBudget ? 8 : 1;
     groupFunction_ = ChooseGroup(avx2, layout_.windows, copies_ == 8);
     BuildPlanes(search);
@@ -331,7 +331,7 @@ class PlanePlaces final : public Places {
 
  private:
   void BuildPlanes(const Search& search) {
-    const int planes = static_cast<int>(layout_.specs.size());
+    const int planes = static_cast<int>(layout_.rules.size());
     planes_.assign(kLead + static_cast<std::size_t>(planeBytes_) * planes * copies_, 0);
     ForRowRanges(*search.workers, height_, static_cast<long long>(width_) * height_ * planes, [&](int firstRow, int endRow) {
       for (int y = firstRow; y < endRow; ++y) {
@@ -342,15 +342,15 @@ class PlanePlaces final : public Places {
           const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
           const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 4));
           for (int p = 0; p < planes; ++p) {
-            const __m128i want = _mm_set1_epi32(static_cast<int>(layout_.specs[p].want));
-            const __m128i delta = _mm_set1_epi32(static_cast<int>(layout_.specs[p].delta));
+            const __m128i want = _mm_set1_epi32(static_cast<int>(layout_.rules[p].want));
+            const __m128i delta = _mm_set1_epi32(static_cast<int>(layout_.rules[p].delta));
             row[static_cast<std::size_t>(p) * copies_ * planeBytes_ + x / 8] =
                 static_cast<std::uint8_t>(WithinSse2(a, want, delta) | WithinSse2(b, want, delta) << 4);
           }
         }
         for (; x < width_; ++x) {
           for (int p = 0; p < planes; ++p) {
-            if (Within(pixels[x], layout_.specs[p])) {
+            if (Within(pixels[x], layout_.rules[p])) {
               row[static_cast<std::size_t>(p) * copies_ * planeBytes_ + x / 8] |= static_cast<std::uint8_t>(1 << (x % 8));
             }
           }
@@ -389,9 +389,9 @@ class PlanePlaces final : public Places {
     }
   }
 
-  static bool Within(std::uint32_t pixel, const PlaneSpec& spec) {
+  static bool Within(std::uint32_t pixel, const PlaneRule& rule) {
     for (int shift = 0; shift < 32; shift += 8) {
-      const int have = (pixel >> shift) & 0xFF, want = (spec.want >> shift) & 0xFF, delta = (spec.delta >> shift) & 0xFF;
+      const int have = (pixel >> shift) & 0xFF, want = (rule.want >> shift) & 0xFF, delta = (rule.delta >> shift) & 0xFF;
       if (have - want > delta || want - have > delta) return false;
     }
     return true;
@@ -402,7 +402,7 @@ class PlanePlaces final : public Places {
   // the rows in spread order.
   void BuildInputs(const Search& search) {
     const std::vector<CountedPixel>& pixels = *search.pixels;
-    std::vector<double> share(layout_.specs.size());
+    std::vector<double> share(layout_.rules.size());
     for (std::size_t p = 0; p < share.size(); ++p) share[p] = Share(static_cast<int>(p));
     std::vector<int> rank(search.pictureHeight);  // of each row in spread order
     const std::vector<int> spread = SpreadRows(search.pictureHeight);
@@ -470,8 +470,8 @@ class PlanePlaces final : public Places {
 std::unique_ptr<Places> ByPlanes(const Search& search, Vectors vectors, long long maxPlanes) {
 #if TARVO_PLACES_VECTORS
   PlaneLayout layout;
-  if (!LayOut(*search.pixels, search.delta, layout) || static_cast<long long>(layout.specs.size()) > maxPlanes ||
-      static_cast<long long>(layout.specs.size()) * PlanePlaces::PlaneBytes(search.screen) > kPlanesBudget) {
+  if (!LayOut(*search.pixels, search.delta, layout) || static_cast<long long>(layout.rules.size()) > maxPlanes ||
+      static_cast<long long>(layout.rules.size()) * PlanePlaces::PlaneBytes(search.screen) > kPlanesBudget) {
     return nullptr;
   }
   return std::make_unique<PlanePlaces>(search, std::move(layout), UseAvx2(vectors));
