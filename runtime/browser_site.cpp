@@ -90,7 +90,9 @@ class InPlaceFrame final : public IOleInPlaceFrame {
 
 class InPlaceSite final : public IOleClientSite, public IOleInPlaceSite {
  public:
-  explicit InPlaceSite(HWND host) : host_(host) { frame_.Attach(new InPlaceFrame(GetAncestor(host, GA_ROOT))); }
+  explicit InPlaceSite(HWND host) : host_(host) {
+    *frame_.ReleaseAndGetAddressOf() = new InPlaceFrame(GetAncestor(host, GA_ROOT));
+  }
 
   // IUnknown
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
@@ -181,7 +183,9 @@ bool HostedBrowser::Activate(HWND host) {
   if (FAILED(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&object_)))) {
     return false;
   }
-  site_.Attach(new InPlaceSite(host));
+  // A new object's own reference goes to the pointer as it is: mingw's ComPtr::Attach adds one
+  // more, and the object would never go.
+  *site_.ReleaseAndGetAddressOf() = new InPlaceSite(host);
   if (FAILED(object_->SetClientSite(site_.Get()))) return false;
   RECT area = ClientArea(host);
   if (FAILED(object_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site_.Get(), 0, host, &area))) return false;

@@ -43,7 +43,7 @@ class NavigationRecorder::Sink final : public IDispatch {
 };
 
 NavigationRecorder::NavigationRecorder(IWebBrowser2* browser) {
-  sink_.Attach(new Sink());
+  *sink_.ReleaseAndGetAddressOf() = new Sink();  // keeps the new object's own reference
   Microsoft::WRL::ComPtr<IConnectionPointContainer> points;
   if (browser == nullptr || FAILED(browser->QueryInterface(IID_PPV_ARGS(&points)))) return;
   if (FAILED(points->FindConnectionPoint(DIID_DWebBrowserEvents2, &point_))) return;
