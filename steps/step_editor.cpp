@@ -50,6 +50,12 @@ std::string NextStepName() { return "执行" + rt::ToText(rt::GetListItemCount(k
 
 HWND Owner() { return rt::GetWindowHandle(""); }
 
+// The row that the last click loaded into the editor (-1 for none). Numbers can repeat (a delete
+// leaves a gap that the next append fills again), so an update goes to this row, not to the first
+// row of the edited number. Rows move only when one is deleted, and a delete leaves the editing
+// state, so the index stays that row's own while 编辑框4 holds its number.
+int editedRow = -1;
+
 }  // namespace
 }  // namespace steps
 
@@ -57,19 +63,19 @@ using namespace steps;
 
 void LoadStepIntoEditor() {
   const int row = rt::ReadCurrentRow(kStepList);
+  editedRow = row;
   for (int column = 0; column < 6; ++column) rt::WriteText(kCellFields[column], rt::GetListCellText(kStepList, row, column));
 }
 
 void AddOrUpdateStep() {
-  if (!rt::ReadText(kEditedNumber).empty()) {
-    const int count = rt::GetListItemCount(kStepList);
-    for (int row = 0; row < count; ++row) {
-      if (rt::GetListCellText(kStepList, row, 0) != rt::ReadText(kEditedNumber)) continue;
-      WriteFieldsIntoRow(row);
-      rt::WriteText(kEditedNumber, "");
-      return;
-    }
-    return;  // no row has that number: nothing changes
+  const std::string editedNumber = rt::ReadText(kEditedNumber);
+  if (!editedNumber.empty()) {
+    // The clicked row, while it is there and still carries the number (a row that is not there
+    // reads as empty); else nothing changes.
+    if (rt::GetListCellText(kStepList, editedRow, 0) != editedNumber) return;
+    WriteFieldsIntoRow(editedRow);
+    rt::WriteText(kEditedNumber, "");
+    return;
   }
   if (rt::ReadText(kNameField).empty() || rt::ReadText(kContentField).empty()) {
     rt::ShowMessageBox("请核查内容是否填写完整", 0, kContactCaption);

@@ -68,31 +68,54 @@ TEST_F(StepEditor, DeletingTheMiddleOfThreeLeavesAGapThatTheNextAppendRepeats) {
   EXPECT_EQ(Numbers(), (Row{"1", "3", "3"}));
 }
 
-TEST_F(StepEditor, UpdateRewritesTheFirstRowOfTheEditedNumber) {
-  AppendSteps(3);
-  ClickRow(1);
-  main_window::Click("删除");
-  AppendSteps(1);  // numbered 3 again
-  ASSERT_EQ(Numbers(), (Row{"1", "3", "3"}));
-  const Row last = Rows()[2];
-  ClickRow(2);
-  ASSERT_EQ(main_window::Text("编辑框4"), "3");
-  main_window::SetText("编辑框1", "");  // an update accepts empty fields
-  main_window::SetText("组合框2", "双击");
-  main_window::SetText("编辑框2", "");
-  main_window::Click("添加");
-  EXPECT_EQ(Rows()[1], (Row{"3", "", "找坐标|点", "双击", "1000", ""}));
-  EXPECT_EQ(Rows()[2], last);
-  EXPECT_EQ(main_window::Text("编辑框4"), "");
-  EXPECT_EQ(rt::ReadCurrentRow(kList), 2);
+// Delete the first of 1, 2, 3 and append: two rows are numbered 3. An update goes into the row that
+// was clicked, whichever of the two it is, and the other keeps its step.
+TEST_F(StepEditor, AnUpdateGoesIntoTheClickedRowAmongRowsOfTheSameNumber) {
+  for (const int clicked : {1, 2}) {
+    SCOPED_TRACE(clicked);
+    EditorWindowTest::SetUp();
+    AppendSteps(3);
+    ClickRow(0);
+    main_window::Click("删除");
+    main_window::SetText("编辑框2", "新|新");
+    main_window::Click("添加");
+    const std::vector<Row> before = Rows();
+    ASSERT_EQ(Numbers(), (Row{"2", "3", "3"}));
+    ASSERT_NE(before[1], before[2]);
 
-  // No row of that number: nothing changes, and the editor stays in its editing state.
-  main_window::SetText("编辑框4", "99");
+    ClickRow(clicked);
+    ASSERT_EQ(main_window::Text("编辑框4"), "3");
+    main_window::SetText("编辑框1", "");  // an update accepts empty fields
+    main_window::SetText("组合框2", "双击");
+    main_window::SetText("编辑框2", "");
+    main_window::Click("添加");
+    std::vector<Row> expected = before;
+    expected[clicked] = {"3", "", "找坐标|点", "双击", "1000", ""};
+    EXPECT_EQ(Rows(), expected);
+    EXPECT_EQ(main_window::Text("编辑框4"), "");
+    EXPECT_EQ(rt::ReadCurrentRow(kList), clicked);
+  }
+}
+
+// The clicked row no longer there, or no longer of the edited number: nothing changes, and the
+// editor stays in its editing state.
+TEST_F(StepEditor, AnUpdateWithoutTheClickedRowChangesNothing) {
+  AppendSteps(3);
+  ClickRow(2);
+  main_window::SetText("编辑框4", "2");  // the number of another row
   main_window::SetText("编辑框1", "新");
-  const std::vector<Row> before = Rows();
+  std::vector<Row> before = Rows();
   main_window::Click("添加");
   EXPECT_EQ(Rows(), before);
-  EXPECT_EQ(main_window::Text("编辑框4"), "99");
+  EXPECT_EQ(main_window::Text("编辑框4"), "2");
+
+  ClickRow(2);
+  rt::DeleteListItem(kList, 2);  // gone, by whatever means
+  main_window::SetText("编辑框1", "新");
+  before = Rows();
+  main_window::Click("添加");
+  EXPECT_EQ(Rows(), before);
+  EXPECT_EQ(main_window::Text("编辑框4"), "3");
 }
 
 TEST_F(StepEditor, AClickBelowTheRowsEmptiesTheFieldsAndAddComplains) {

@@ -125,6 +125,20 @@ TEST_F(SchemeFiles, OpeningAppendsTheFilesRowsEachTime) {
   EXPECT_EQ(rt::ReadCurrentRow(testkit::kList), 3);
 }
 
+// A scheme opened twice repeats its numbers: an edit goes into the row that was clicked.
+TEST_F(SchemeFiles, AnEditToTheSecondCopyOfASchemeChangesOnlyThatRow) {
+  Open(kExampleFile);
+  Open(kExampleFile);
+  ASSERT_EQ(Numbers(), (Row{"1", "2", "1", "2"}));
+  ClickRow(3);
+  ASSERT_EQ(main_window::Text("编辑框4"), "2");
+  main_window::SetText("编辑框2", "new.bmp");
+  main_window::Click("添加");
+  Row edited = kBitmapRow;
+  edited[5] = "new.bmp";
+  EXPECT_EQ(Rows(), (std::vector<Row>{kPointRow, kBitmapRow, kPointRow, edited}));
+}
+
 TEST_F(SchemeFiles, ANameWithASpaceOrAnEmptyNameComesBackAsTheFormatGivesIt) {
   PutRows({{"1", "执行 1", "找坐标|点", "单击", "1000", "1|2"}, {"2", "", "找文字|线", "双击", "30", "字|000000"}});
   ClickAndAnswer("保存", fangan_ + "\\空格.txt");
