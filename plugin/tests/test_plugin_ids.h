@@ -55,4 +55,6 @@ struct ITestPluginControl : IUnknown {
                                                     VARIANT* value) = 0;
   // The number of the server's objects alive now (this one included).
   virtual HRESULT STDMETHODCALLTYPE LiveObjects(LONG* count) = 0;
+  // The number of the server's objects created in this process so far (this one included).
+  virtual HRESULT STDMETHODCALLTYPE CreatedObjects(LONG* count) = 0;
 };

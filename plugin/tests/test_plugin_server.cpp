@@ -35,6 +35,7 @@ struct ITestPlugin : IDispatch {
 
 HMODULE g_module = nullptr;
 std::atomic<LONG> g_live_objects{0};
+std::atomic<LONG> g_created_objects{0};
 
 // Runs a COM method's body: no exception leaves a COM method.
 template <typename Body>
@@ -300,9 +301,17 @@ class TestPlugin final : public ITestPlugin, public ITestPluginControl {
     *count = g_live_objects;
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE CreatedObjects(LONG* count) override {
+    if (count == nullptr) return E_POINTER;
+    *count = g_created_objects;
+    return S_OK;
+  }
 
  private:
-  TestPlugin() { ++g_live_objects; }
+  TestPlugin() {
+    ++g_live_objects;
+    ++g_created_objects;
+  }
   ~TestPlugin() { --g_live_objects; }
 
   static std::wstring Text(BSTR text) {

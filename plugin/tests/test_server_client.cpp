@@ -135,4 +135,10 @@ int Control::LiveObjects() const {
   return static_cast<int>(count);
 }
 
+int Control::CreatedObjects() const {
+  LONG count = -1;
+  if (control_) control_->CreatedObjects(&count);
+  return static_cast<int>(count);
+}
+
 }  // namespace test_plugin

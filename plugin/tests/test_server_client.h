@@ -74,6 +74,8 @@ class Control {
   std::vector<RecordedCall> CallsOf(const std::string& method) const;
   // The number of the server's objects alive now, the control's own object included.
   int LiveObjects() const;
+  // The number of the server's objects created in this process so far, the control's own included.
+  int CreatedObjects() const;
 
  private:
   Microsoft::WRL::ComPtr<ITestPluginControl> control_;

@@ -178,6 +178,11 @@ TEST(TheRunLog, IsTheOldTextWithEveryLogLineAddedByteForByte) {
 // The box's length limit leaves no room for the lines (below the text the box holds, or a few
 // characters above it): the limit gives way and every line is added whole.
 TEST(TheRunLog, DropsNothingWhenTheBoxsLengthLimitIsReached) {
+  // The box gets its own limit back however the test ends, so that a fault here fails no other test.
+  struct LimitKept {
+    const LRESULT limit = SendMessageA(LogBox(), EM_GETLIMITTEXT, 0, 0);
+    ~LimitKept() { SendMessageA(LogBox(), EM_SETLIMITTEXT, static_cast<WPARAM>(limit), 0); }
+  } kept;
   const std::string before(40, 'a');
   for (const size_t limit : {size_t{1}, before.size() + 5}) {
     run_test::FreshWindow();
