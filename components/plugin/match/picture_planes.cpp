@@ -40,16 +40,13 @@ constexpr int kMaxDigits = 32;
 
 // Whether a picture pixel (its K inputs) matches at each place of the group. Its inputs share the
 // bit within the byte (the pixel's column), so their words are joined before the one shift; with
-// shifted copies of the planes (kCopies) the inputs start at whole bytes and nothing is shifted.
+// shifted copies of the planes (kCopies, colour planes only) the input starts at a whole byte and
+// nothing is shifted.
 template <typename V, int K, bool kCopies>
 TARVO_INLINE void Matching(V& out, const std::uint8_t* base, const PlaneInput* in) {
+  static_assert(K == 1 || !kCopies, "channel planes are never copied");
   if (kCopies) {
     std::memcpy(&out, base + (in[0] >> 3), sizeof out);
-    for (int k = 1; k < K; ++k) {
-      V more;
-      std::memcpy(&more, base + (in[k] >> 3), sizeof more);
-      out &= more;
-    }
     return;
   }
   // Read from the byte before, so that both shifts lie between 1 and 63.
@@ -192,7 +189,8 @@ TARVO_INLINE bool PlaneGroup(const std::uint8_t* base, const std::vector<PlaneIn
   return AnySet(alive);
 }
 
-// One group for each kind of planes and vectors: K inputs a pixel, shifted copies or not.
+// One group for each kind of planes and vectors: K inputs a pixel, shifted copies or not (colour
+// planes only: channel planes are too many to copy).
 using GroupFunction = bool (*)(const std::uint8_t* base, const std::vector<PlaneInput>& inputs, int digitCount,
                                int required, const std::uint64_t* valid, std::uint64_t* found);
 
@@ -214,11 +212,11 @@ TARVO_AVX2 bool PlaneGroupAvx2(const std::uint8_t* base, const std::vector<Plane
 
 GroupFunction ChooseGroup(bool avx2, int windows, bool copies) {
   if (avx2) {
-    if (windows == 1) return copies ? PlaneGroupAvx2<1, true> : PlaneGroupAvx2<1, false>;
-    return copies ? PlaneGroupAvx2<3, true> : PlaneGroupAvx2<3, false>;
+    if (windows == 3) return PlaneGroupAvx2<3, false>;
+    return copies ? PlaneGroupAvx2<1, true> : PlaneGroupAvx2<1, false>;
   }
-  if (windows == 1) return copies ? PlaneGroupSse2<1, true> : PlaneGroupSse2<1, false>;
-  return copies ? PlaneGroupSse2<3, true> : PlaneGroupSse2<3, false>;
+  if (windows == 3) return PlaneGroupSse2<3, false>;
+  return copies ? PlaneGroupSse2<1, true> : PlaneGroupSse2<1, false>;
 }
 
 // Bits of four pixels within the delta of `want`.
@@ -307,7 +305,8 @@ class PlanePlaces final : public Places {
         height_(search.screen.height), rowBytes_(RowBytes(search.screen)),
         planeBytes_(rowBytes_ * search.screen.height), required_(search.required) {
     const long long planes = static_cast<long long>(layout_.rules.size());
-    copies_ = planes <= kMaxPlanesCopied && planes * 8 * planeBytes_ <= kPlanesBudget ? 8 : 1;
+    const bool copied = layout_.windows == 1 && planes <= kMaxPlanesCopied && planes * 8 * planeBytes_ <= kPlanesBudget;
+    copies_ = copied ? 8 : 1;
     groupFunction_ = ChooseGroup(avx2, layout_.windows, copies_ == 8);
     BuildPlanes(search);
     BuildInputs(search);
@@ -438,8 +437,9 @@ class PlanePlaces final : public Places {
     while (digits_ < kMaxDigits - 1 && (1LL << digits_) <= static_cast<long long>(pixels.size())) ++digits_;
   }
 
-  // Shifted copies of the planes are made for a few planes (for more, the copies that a group reads
-  // no longer stay in the processor's caches, and shifting is faster), within the memory budget.
+  // Shifted copies of the planes are made for a few colour planes (for more, the copies that a group
+  // reads no longer stay in the processor's caches, and shifting is faster), within the memory
+  // budget. Channel planes are at least ten (more than 32 colours), so they are never copied.
   static constexpr long long kMaxPlanesCopied = 4;
 
   // Whole 64-bit words, with room for a group's reads past the last column.
