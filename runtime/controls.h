@@ -18,6 +18,10 @@ struct Control {
   UINT_PTR timerId = 0;         // timer
   int interval = 0;             // timer
   HCURSOR pointer = nullptr;    // mouse pointer from a cursor file, owned
+  WNDPROC ownProc = nullptr;    // the window's own procedure, to which the runtime's passes messages on
+  bool drawingHeld = false;     // DrawingHeld is in force
+  int currentRow = -1;          // report list: the row last made current (a hint, checked before use)
+  bool showCurrentRow = false;  // ... made current while drawing was held: focused and shown at its end
 };
 
 // The control of that form name; a name the form does not have is a fatal error (a fault of the

@@ -82,7 +82,8 @@ void WriteHeight(const std::string& name, int height);
 bool ReadChecked(const std::string& name);
 void WriteChecked(const std::string& name, bool checked);
 int ReadCurrentRow(const std::string& name);              // -1 when no row is selected
-void WriteCurrentRow(const std::string& name, int row);   // selects the row, gives it the focus
+void WriteCurrentRow(const std::string& name, int row);   // selects the row, gives it the focus,
+                                                          // scrolls it into view
 // The bytes of a JPEG, PNG, BMP, icon or cursor file; bytes that are none of these, and "", empty
 // the box.
 void WritePicture(const std::string& name, const std::string& fileBytes);
@@ -98,6 +99,22 @@ std::string GetListCellText(const std::string& list, int row, int column);
 void SetListCellText(const std::string& list, int row, int column, const std::string& text);
 int InsertListItem(const std::string& list, int position, const std::string& title);  // -1 appends
 void DeleteListItem(const std::string& list, int row);  // nothing for a row that does not exist
+
+// Holds the control's drawing while many of its rows or cells change: a list that draws every
+// appended row as it comes spends far more on drawing than on the rows. When the hold ends, however
+// its scope is left, the control draws again, all of it; a report list then gives the focus to the
+// row last made current during the hold (WriteCurrentRow) and scrolls it into view. Holds of one
+// control do not nest.
+class DrawingHeld {
+ public:
+  explicit DrawingHeld(const std::string& name);
+  ~DrawingHeld();
+  DrawingHeld(const DrawingHeld&) = delete;
+  DrawingHeld& operator=(const DrawingHeld&) = delete;
+
+ private:
+  std::string name_;
+};
 
 // Status bar: replaces the text of one part, counted from 0.
 void SetStatusPartText(const std::string& statusBar, int part, const std::string& text);

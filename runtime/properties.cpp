@@ -52,6 +52,33 @@ bool IsKind(const std::string& name, ControlKind kind) { return !name.empty() &&
 
 HWND ListWindow(const std::string& list) { return FindControl(list).window; }
 
+// A report list's rows in a state. The list keeps one focused row and finds it at once; a search
+// for the selected row goes through the rows before it. The list selects one row at a time, so a
+// row that is selected is the selected one: the row last made current and the focused row are
+// asked first, and the search is left for a selection made otherwise.
+int FocusedRow(HWND list) {
+  return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+}
+
+bool IsRowSelected(HWND list, int row) {
+  return row >= 0 && (SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) & LVIS_SELECTED);
+}
+
+int SelectedRow(const Control& control) {
+  HWND list = control.window;
+  if (SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0) == 0) return -1;
+  if (IsRowSelected(list, control.currentRow)) return control.currentRow;
+  if (const int focused = FocusedRow(list); IsRowSelected(list, focused)) return focused;
+  return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+void SetRowState(HWND list, int row, UINT state, UINT mask = LVIS_SELECTED | LVIS_FOCUSED) {
+  LVITEMA item = {};
+  item.stateMask = mask;
+  item.state = state;
+  SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
 }  // namespace
 
 HWND GetWindowHandle(const std::string& name) { return WindowOf(name); }
@@ -110,9 +137,13 @@ int ReadCurrentRow(const std::string& name) {
   HWND window = WindowOf(name);
   if (window == nullptr) return -1;
   if (IsKind(name, ControlKind::ComboBox)) return static_cast<int>(SendMessageA(window, CB_GETCURSEL, 0, 0));
-  return static_cast<int>(SendMessageA(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  return SelectedRow(FindControl(name));
 }
 
+// Touches only the row that was current (and the one that had the focus, when that is another) and
+// the new one, so that its cost does not grow with the list. While the list's drawing is held the
+// row is selected at once, and gets the focus and is scrolled into view when the hold ends: the list
+// lays itself out only then, and some lists scroll to a row as soon as it gets the focus.
 void WriteCurrentRow(const std::string& name, int row) {
   HWND window = WindowOf(name);
   if (window == nullptr) return;
@@ -120,13 +151,21 @@ void WriteCurrentRow(const std::string& name, int row) {
     SendMessageA(window, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
     return;
   }
-  LVITEMA clear = {};
-  clear.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageA(window, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&clear));
-  if (row < 0 || row >= GetListItemCount(name)) return;
-  LVITEMA select = {};
-  select.state = select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageA(window, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&select));
+  Control& control = FindControl(name);
+  const bool exists = row >= 0 && row < GetListItemCount(name);
+  const int selected = SelectedRow(control);
+  const int focused = FocusedRow(window);
+  for (const int old : {selected, focused == selected ? -1 : focused}) {
+    if (old >= 0 && !(exists && old == row)) SetRowState(window, old, 0);
+  }
+  control.currentRow = exists ? row : -1;
+  control.showCurrentRow = exists && control.drawingHeld;
+  if (!exists) return;
+  if (control.drawingHeld) {
+    SetRowState(window, row, LVIS_SELECTED, LVIS_SELECTED);
+    return;
+  }
+  SetRowState(window, row, LVIS_SELECTED | LVIS_FOCUSED);
   SendMessageA(window, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
 }
 
@@ -161,6 +200,28 @@ int GetClientHeight() {
   RECT client = {};
   if (HWND main = GetMainWindow()) GetClientRect(main, &client);
   return client.bottom;
+}
+
+DrawingHeld::DrawingHeld(const std::string& name) : name_(name) {
+  Control& control = FindControl(name_);
+  if (control.window == nullptr) return;
+  control.drawingHeld = true;
+  control.showCurrentRow = false;
+  SendMessageA(control.window, WM_SETREDRAW, FALSE, 0);
+}
+
+DrawingHeld::~DrawingHeld() {
+  Control& control = FindControl(name_);
+  if (!control.drawingHeld) return;
+  control.drawingHeld = false;
+  if (control.window == nullptr) return;
+  SendMessageA(control.window, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(control.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  if (control.showCurrentRow && IsRowSelected(control.window, control.currentRow)) {
+    SetRowState(control.window, control.currentRow, LVIS_FOCUSED, LVIS_FOCUSED);
+    SendMessageA(control.window, LVM_ENSUREVISIBLE, static_cast<WPARAM>(control.currentRow), FALSE);
+  }
+  control.showCurrentRow = false;
 }
 
 // ---- Report list

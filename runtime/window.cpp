@@ -91,12 +91,16 @@ bool HandleNotification(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
   }
 }
 
-LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                     DWORD_PTR data);
+// Every control's messages pass through ControlProc first, then go on to the control's own window
+// procedure (Control::ownProc). Windows' subclass helpers are not used for this: under Wine they
+// keep their data in window properties, which cost a round trip to the server on every message,
+// and a list that is filled row by row gets dozens of messages a row.
+LRESULT CallOwnProc(const Control& control, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallWindowProcW(control.ownProc, window, message, wParam, lParam);
+}
 
-LRESULT ControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR data) {
-  auto* control = reinterpret_cast<Control*>(data);
-  const ControlRow& row = *control->row;
+LRESULT ControlMessage(Control& control, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const ControlRow& row = *control.row;
   LRESULT result = 0;
   switch (message) {
     case WM_COMMAND:
@@ -107,37 +111,50 @@ LRESULT ControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
       break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP: {
-      result = DefSubclassProc(window, message, wParam, lParam);
+      result = CallOwnProc(control, window, message, wParam, lParam);
       auto handler = message == WM_LBUTTONDOWN ? row.leftDown : row.leftUp;
       Fire(handler, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), MouseKeys(wParam));
       return result;
     }
     case WM_SETCURSOR:
-      if (control->pointer != nullptr && LOWORD(lParam) == HTCLIENT) {
-        SetCursor(control->pointer);
+      if (control.pointer != nullptr && LOWORD(lParam) == HTCLIENT) {
+        SetCursor(control.pointer);
         return TRUE;
       }
       break;
     case WM_SIZE:
       if (row.kind == ControlKind::TabControl) {
-        for (HWND page : control->pages) {
+        for (HWND page : control.pages) {
           SetWindowPos(page, nullptr, 0, 0, LOWORD(lParam), HIWORD(lParam), SWP_NOZORDER | SWP_NOACTIVATE);
         }
       }
       break;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(window, ControlSubclassProc, 0);
+    case WM_NCDESTROY: {
+      const WNDPROC own = control.ownProc;
       controlsByWindow.erase(window);
-      control->window = nullptr;
-      control->pages.clear();
-      break;
+      control.window = nullptr;
+      control.ownProc = nullptr;
+      control.pages.clear();
+      return CallWindowProcW(own, window, message, wParam, lParam);
+    }
   }
-  return DefSubclassProc(window, message, wParam, lParam);
+  return CallOwnProc(control, window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK ControlSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                     DWORD_PTR data) {
-  return Guarded([&] { return ControlMessage(window, message, wParam, lParam, data); });
+LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return Guarded([&] {
+    Control* control = ControlOfWindow(window);
+    // Not reached: AttachControl knows the window before its procedure is replaced.
+    if (control == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+    return ControlMessage(*control, window, message, wParam, lParam);
+  });
+}
+
+// Puts ControlProc in front of the control's own window procedure.
+void AttachControl(Control& control) {
+  controlsByWindow[control.window] = &control;
+  control.ownProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control.window, GWLP_WNDPROC));
+  SetWindowLongPtrW(control.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc));
 }
 
 // A page of a tab control: a container over the whole tab control that paints only the tab's
@@ -319,8 +336,7 @@ void CreateControl(Control& control, int id) {
     SendMessageA(control.window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), row.height - excess);
   }
   for (HWND page : control.pages) SendMessageA(page, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
-  controlsByWindow[control.window] = &control;
-  SetWindowSubclass(control.window, ControlSubclassProc, 0, reinterpret_cast<DWORD_PTR>(&control));
+  AttachControl(control);
 }
 
 // Where two controls of one container overlap, the later row lies over the earlier one.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,162 @@ TEST_F(FormsRuntime, ListLeftClickFiresOnRowsAndBelowThem) {
   ASSERT_EQ(seen.listClickRows.size(), 2u);
   EXPECT_EQ(seen.listClickRows[0], 1);
   EXPECT_EQ(seen.listClickRows[1], -1);
+}
+
+// ---- Long lists
+
+void RefillList(int rows) {
+  HWND list = rt::GetWindowHandle("列表");
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  for (int row = 0; row < rows; ++row) rt::InsertListItem("列表", -1, std::to_string(row + 1));
+}
+
+int FocusedRow() {
+  return static_cast<int>(
+      SendMessageA(rt::GetWindowHandle("列表"), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+}
+
+int SelectedCount() { return static_cast<int>(SendMessageA(rt::GetWindowHandle("列表"), LVM_GETSELECTEDCOUNT, 0, 0)); }
+
+// The whole row lies in the list's client area.
+bool RowInView(int row) {
+  HWND list = rt::GetWindowHandle("列表");
+  RECT place = {LVIR_BOUNDS, 0, 0, 0};
+  RECT client;
+  GetClientRect(list, &client);
+  return SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&place)) &&
+         place.top >= 0 && place.bottom <= client.bottom;
+}
+
+// True when a change to the row makes the list draw it again: the row's cell is changed on a list
+// that has nothing left to draw, and the list then has something to draw.
+bool ListDrawsChangesTo(int row) {
+  HWND list = rt::GetWindowHandle("列表");
+  UpdateWindow(list);
+  ValidateRect(list, nullptr);
+  rt::SetListCellText("列表", row, 1, "changed " + std::to_string(GetTickCount()));
+  RECT update;
+  return GetUpdateRect(list, &update, FALSE) != FALSE;
+}
+
+// Shows the list's page of the tab control while it lives, and the first page again afterwards.
+class ListPageShown {
+ public:
+  ListPageShown() { Show(1); }
+  ~ListPageShown() { Show(0); }
+  ListPageShown(const ListPageShown&) = delete;
+  ListPageShown& operator=(const ListPageShown&) = delete;
+
+ private:
+  static void Show(int page) {
+    HWND tab = rt::GetWindowHandle("夹");
+    RECT item;
+    SendMessageA(tab, TCM_GETITEMRECT, static_cast<WPARAM>(page), reinterpret_cast<LPARAM>(&item));
+    PostMessageA(tab, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(item.left + 5, item.top + 5));
+    PostMessageA(tab, WM_LBUTTONUP, 0, MAKELPARAM(item.left + 5, item.top + 5));
+    PumpMessages(50);
+  }
+};
+
+// Records the rows that the messages sent to the list address, while it lives.
+class ListMessages {
+ public:
+  ListMessages() : list_(rt::GetWindowHandle("列表")) {
+    recorder_ = this;
+    next_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ListMessages::Record)));
+  }
+  ~ListMessages() {
+    SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(next_));
+    recorder_ = nullptr;
+  }
+  ListMessages(const ListMessages&) = delete;
+  ListMessages& operator=(const ListMessages&) = delete;
+
+  std::vector<int> rowsChanged;  // LVM_SETITEMSTATE (-1: every row)
+  std::vector<int> rowsAsked;    // LVM_GETITEMSTATE
+  int searchesForSelected = 0;   // LVM_GETNEXTITEM for a selected row: goes through the rows
+
+ private:
+  static LRESULT CALLBACK Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    ListMessages& self = *recorder_;
+    if (message == LVM_SETITEMSTATE) self.rowsChanged.push_back(static_cast<int>(wParam));
+    if (message == LVM_GETITEMSTATE) self.rowsAsked.push_back(static_cast<int>(wParam));
+    if (message == LVM_GETNEXTITEM && (lParam & LVNI_SELECTED)) ++self.searchesForSelected;
+    return CallWindowProcW(self.next_, window, message, wParam, lParam);
+  }
+  static ListMessages* recorder_;
+  HWND list_;
+  WNDPROC next_ = nullptr;
+};
+ListMessages* ListMessages::recorder_ = nullptr;
+
+// Making a row current, and reading the current row, cost the same on a list of any length: only
+// the row that was current and the new one are touched, and no row is searched for.
+TEST_F(FormsRuntime, MakingARowCurrentTouchesOnlyTheOldAndTheNewRow) {
+  ListPageShown shown;
+  RefillList(300);
+  rt::WriteCurrentRow("列表", 10);
+  {
+    ListMessages messages;
+    rt::WriteCurrentRow("列表", 250);
+    EXPECT_EQ(rt::ReadCurrentRow("列表"), 250);
+    for (const std::vector<int>* rows : {&messages.rowsChanged, &messages.rowsAsked}) {
+      for (const int row : *rows) EXPECT_TRUE(row == 10 || row == 250) << "row " << row << " touched";
+    }
+    EXPECT_EQ(messages.searchesForSelected, 0);
+  }
+  EXPECT_EQ(SelectedCount(), 1);
+  EXPECT_EQ(FocusedRow(), 250);
+  EXPECT_TRUE(RowInView(250));
+
+  // A selection that the list made otherwise is still found.
+  LVITEMA select = {};
+  select.state = select.stateMask = LVIS_SELECTED;
+  SendMessageA(rt::GetWindowHandle("列表"), LVM_SETITEMSTATE, 7, reinterpret_cast<LPARAM>(&select));
+  EXPECT_EQ(rt::ReadCurrentRow("列表"), 7);
+  rt::WriteCurrentRow("列表", 20);
+  EXPECT_EQ(rt::ReadCurrentRow("列表"), 20);
+  EXPECT_EQ(SelectedCount(), 1);
+  EXPECT_EQ(FocusedRow(), 20);
+
+  // A row that does not exist leaves no row current.
+  for (const int none : {-1, 300}) {
+    rt::WriteCurrentRow("列表", 20);
+    rt::WriteCurrentRow("列表", none);
+    EXPECT_EQ(rt::ReadCurrentRow("列表"), -1) << none;
+    EXPECT_EQ(SelectedCount(), 0) << none;
+    EXPECT_EQ(FocusedRow(), -1) << none;
+  }
+}
+
+// Rows appended while the list's drawing is held: afterwards, however the hold ended, the list
+// draws again and the row made current last is the current, focused row, in view.
+TEST_F(FormsRuntime, AfterDrawingIsHeldTheListDrawsAgainAndShowsTheLastCurrentRow) {
+  ListPageShown shown;
+  for (const bool byException : {false, true}) {
+    RefillList(5);
+    rt::WriteCurrentRow("列表", 0);
+    PumpMessages(20);
+    try {
+      const rt::DrawingHeld held("列表");
+      for (int i = 0; i < 200; ++i) {
+        const int row = rt::InsertListItem("列表", -1, "new");
+        rt::WriteCurrentRow("列表", row);
+        rt::SetListCellText("列表", row, 1, std::to_string(i));
+      }
+      EXPECT_EQ(rt::ReadCurrentRow("列表"), 204);
+      EXPECT_FALSE(ListDrawsChangesTo(204)) << "drawing is not held";
+      if (byException) throw std::runtime_error("left by an exception");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(ListDrawsChangesTo(204)) << "by exception: " << byException;
+    EXPECT_EQ(rt::ReadCurrentRow("列表"), 204);
+    EXPECT_EQ(SelectedCount(), 1);
+    EXPECT_EQ(FocusedRow(), 204);
+    EXPECT_TRUE(RowInView(204));
+    EXPECT_FALSE(RowInView(0));
+  }
 }
 
 TEST_F(FormsRuntime, MouseButtonEventsGivePlaceAndKeys) {
