@@ -2,21 +2,20 @@
 // of a skin held in memory (skin_format.h).
 //
 // Every window of the thread, those that exist and (through a thread-local CBT hook) those created
-// later, is subclassed. The subclass only changes what the window would have drawn in the system's
+// later, gets the skin's window procedure in front of its own. The skin's procedure only changes what the window would have drawn in the system's
 // face colour: a background erased with the face brush of its class, and the colours that the
 // default handling of WM_CTLCOLORSTATIC/BTN/DLG gives to labels, check boxes, buttons and group
 // boxes (the face brush with the system's text colour). Colours that the program sets itself (an
 // edit box's red text, a label's own text colour, a page's white background) stay as they are. Called with no skin (a null address or no bytes) or bytes that are not a skin,
 // it removes the skin. Once a skin has been attached the library stays loaded until the process
-// ends, so no window is ever left with a subclass procedure in an unloaded module.
+// ends, so no window is ever left with a window procedure in an unloaded module.
 #include <windows.h>
-#include <commctrl.h>
+
+#include <unordered_map>
 
 #include "components/skin/skin_format.h"
 
 namespace {
-
-constexpr UINT_PTR kSubclassId = 0x5348;  // "SH"
 
 struct AttachedSkin {
   DWORD thread = 0;
@@ -37,8 +36,19 @@ bool ClassBackgroundIsFace(HWND window) {
          background == reinterpret_cast<ULONG_PTR>(GetSysColorBrush(COLOR_BTNFACE));
 }
 
-LRESULT CALLBACK SkinSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                  DWORD_PTR) {
+// The skinned windows' own procedures, which the skin's procedure passes messages on to. Kept by
+// the library itself rather than with the system's subclass helpers: under Wine those keep their
+// data in window properties, which cost a round trip to the server on every message. Never
+// destroyed, since the library stays loaded and its windows may get messages until the very end.
+std::unordered_map<HWND, WNDPROC>& OwnProcs() {
+  static auto* procs = new std::unordered_map<HWND, WNDPROC>;
+  return *procs;
+}
+
+LRESULT CALLBACK SkinProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto found = OwnProcs().find(window);
+  if (found == OwnProcs().end()) return DefWindowProcW(window, message, wParam, lParam);
+  const WNDPROC own = found->second;
   switch (message) {
     case WM_ERASEBKGND:
       if (attached.faceBrush && ClassBackgroundIsFace(window)) {
@@ -51,7 +61,7 @@ LRESULT CALLBACK SkinSubclassProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG: {
-      const LRESULT brush = DefSubclassProc(window, message, wParam, lParam);
+      const LRESULT brush = CallWindowProcW(own, window, message, wParam, lParam);
       HDC dc = reinterpret_cast<HDC>(wParam);
       const bool systemColours = brush == reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE)) &&
                                  GetTextColor(dc) == GetSysColor(COLOR_WINDOWTEXT);
@@ -63,24 +73,41 @@ LRESULT CALLBACK SkinSubclassProc(HWND window, UINT message, WPARAM wParam, LPAR
       return brush;
     }
     case WM_NCDESTROY:
-      RemoveWindowSubclass(window, SkinSubclassProc, kSubclassId);
+      OwnProcs().erase(found);
       break;
   }
-  return DefSubclassProc(window, message, wParam, lParam);
+  return CallWindowProcW(own, window, message, wParam, lParam);
+}
+
+void Skin(HWND window) {
+  if (OwnProcs().count(window) != 0) return;  // already passes through the skin's procedure
+  OwnProcs()[window] = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
+  SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SkinProc));
+}
+
+// Takes the skin's procedure out where it is still the window's first. Where another procedure has
+// been put in front of it since, it stays, and passes every message on unchanged while no skin is
+// attached.
+void Unskin(HWND window) {
+  const auto found = OwnProcs().find(window);
+  if (found == OwnProcs().end()) return;
+  if (GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(SkinProc)) return;
+  SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(found->second));
+  OwnProcs().erase(found);
 }
 
 LRESULT CALLBACK CreateHookProc(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_CREATEWND) SetWindowSubclass(reinterpret_cast<HWND>(wParam), SkinSubclassProc, kSubclassId, 0);
+  if (code == HCBT_CREATEWND) Skin(reinterpret_cast<HWND>(wParam));
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-BOOL CALLBACK SubclassChild(HWND window, LPARAM) {
-  SetWindowSubclass(window, SkinSubclassProc, kSubclassId, 0);
+BOOL CALLBACK SkinChild(HWND window, LPARAM) {
+  Skin(window);
   return TRUE;
 }
 
-BOOL CALLBACK UnsubclassChild(HWND window, LPARAM) {
-  RemoveWindowSubclass(window, SkinSubclassProc, kSubclassId);
+BOOL CALLBACK UnskinChild(HWND window, LPARAM) {
+  Unskin(window);
   return TRUE;
 }
 
@@ -105,7 +132,7 @@ void RemoveSkin() {
   if (!attached.faceBrush) return;
   if (attached.thread == GetCurrentThreadId()) {
     if (attached.createHook) UnhookWindowsHookEx(attached.createHook);
-    ForEachThreadWindow(UnsubclassChild);
+    ForEachThreadWindow(UnskinChild);
     DeleteObject(attached.faceBrush);
     attached = AttachedSkin();
     EnumThreadWindows(GetCurrentThreadId(), Redraw, 0);
@@ -125,12 +152,12 @@ extern "C" int __stdcall SkinH_AttachRes(const unsigned char* skinBytes, int byt
   }
   if (attached.faceBrush && attached.thread != GetCurrentThreadId()) return 0;  // one skinned thread
   if (!attached.faceBrush) {
-    HMODULE pinned = nullptr;  // stays loaded: our subclass procedure outlives any FreeLibrary
+    HMODULE pinned = nullptr;  // stays loaded: our window procedure outlives any FreeLibrary
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
                        reinterpret_cast<LPCSTR>(&attached), &pinned);
     attached.thread = GetCurrentThreadId();
     attached.createHook = SetWindowsHookExA(WH_CBT, CreateHookProc, nullptr, attached.thread);
-    ForEachThreadWindow(SubclassChild);
+    ForEachThreadWindow(SkinChild);
   } else {
     DeleteObject(attached.faceBrush);
   }

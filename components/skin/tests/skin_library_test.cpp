@@ -168,6 +168,39 @@ TEST_F(SkinLibrary, NoSkinOrBytesThatAreNotASkinRemoveTheSkin) {
   DestroyWindow(parent.window);
 }
 
+// A procedure put in front of the window's own after the skin came (as the program puts its own in
+// front of each control's): it keeps getting the window's messages when the skin goes, the window
+// has the system's colours again, and the next skin colours it again.
+WNDPROC behindFront = nullptr;
+int messagesSeenInFront = 0;
+
+LRESULT CALLBACK InFront(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  ++messagesSeenInFront;
+  return CallWindowProcW(behindFront, window, message, wParam, lParam);
+}
+
+TEST_F(SkinLibrary, AProcedurePutInFrontAfterTheSkinKeepsWorkingWhenTheSkinGoes) {
+  const std::string skin = ReadSkin(13);
+  ASSERT_EQ(attach_(skin.data(), static_cast<int>(skin.size()), nullptr, 0, 0, 0), 1);
+  const Parent parent = MakeParent("SkinTestPlain");
+  behindFront = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(parent.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(InFront)));
+  EXPECT_EQ(AskLabelColours(parent).brush, kFace13);
+
+  EXPECT_EQ(attach_(nullptr, 0, nullptr, 0, 0, 0), 0);
+  messagesSeenInFront = 0;
+  EXPECT_EQ(AskLabelColours(parent).brush, GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(ErasedColour(parent.window), GetSysColor(COLOR_BTNFACE));
+  EXPECT_GE(messagesSeenInFront, 2);
+
+  ASSERT_EQ(attach_(skin.data(), static_cast<int>(skin.size()), nullptr, 0, 0, 0), 1);
+  messagesSeenInFront = 0;
+  EXPECT_EQ(AskLabelColours(parent).brush, kFace13);
+  EXPECT_EQ(ErasedColour(parent.window), kFace13);
+  EXPECT_GE(messagesSeenInFront, 2);
+  DestroyWindow(parent.window);
+}
+
 TEST_F(SkinLibrary, StaysLoadedWhileItsSkinIsOnTheWindows) {
   const Parent parent = MakeParent("SkinTestPlain");
   const std::string skin = ReadSkin(13);
