@@ -34,3 +34,11 @@ tarvo_main_window_test(editor_test tests/editor_test.cpp tests/editor_window.cpp
                        LIBS steps_editor_test_support plugin_test_client TIMEOUT 120)
 tarvo_main_window_test(scheme_test tests/scheme_test.cpp tests/editor_window.cpp
                        LIBS steps_editor_test_support TIMEOUT 120)
+
+# The step list's long paths (打开, 添加, the rows of 保存) on the real main window, beside a bare
+# list view; runs under Wine (scripts/bench), not a test.
+if(TARVO_BENCH)
+  find_package(benchmark CONFIG REQUIRED)
+  add_executable(list_bench tests/list_bench.cpp)
+  target_link_libraries(list_bench PRIVATE tarvo_fixture benchmark::benchmark)
+endif()

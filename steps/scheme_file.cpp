@@ -8,6 +8,7 @@
 #include "runtime/text.h"
 #include "steps/editor_files.h"
 #include "steps/file_dialogs.h"
+#include "steps/scheme_file.h"
 #include "steps/scheme_format.h"
 #include "steps/step_editor.h"
 
@@ -19,18 +20,39 @@ std::string SchemeFolder() { return rt::GetProgramDirectory() + "\\fangan"; }
 
 }  // namespace
 
-using namespace steps;
+namespace steps {
 
-void SaveScheme() {
+std::vector<StepCells> ReadStepRows() {
   const int count = rt::GetListItemCount(kStepList);
-  if (count == 0) {
-    rt::ShowMessageBox("我去，木有内容，存个毛线！", 0, kContactCaption);
-    return;
-  }
   std::vector<StepCells> rows(count);
   for (int row = 0; row < count; ++row)
     for (int column = 0; column < 6; ++column) rows[row][column] = rt::GetListCellText(kStepList, row, column);
-  const std::string text = BuildSchemeText(rows);
+  return rows;
+}
+
+void AppendSchemeFile(const std::string& path) {
+  const std::vector<StepCells> lines = ParseSchemeText(ReadWholeFile(path).value_or(""));
+  if (lines.empty()) return;
+  // Rows go in undrawn; the list draws them all, and scrolls to the last, once the last is in.
+  const rt::DrawingHeld held(kStepList);
+  for (const StepCells& cells : lines) {
+    const int row = rt::GetListItemCount(kStepList);
+    rt::InsertListItem(kStepList, -1, rt::ToText(row + 1));
+    rt::WriteCurrentRow(kStepList, row);
+    for (int column = 0; column < 6; ++column) rt::SetListCellText(kStepList, row, column, cells[column]);
+  }
+}
+
+}  // namespace steps
+
+using namespace steps;
+
+void SaveScheme() {
+  if (rt::GetListItemCount(kStepList) == 0) {
+    rt::ShowMessageBox("我去，木有内容，存个毛线！", 0, kContactCaption);
+    return;
+  }
+  const std::string text = BuildSchemeText(ReadStepRows());
   if (!IsDirectory(SchemeFolder())) MakeDirectory(SchemeFolder());
   const std::string path =
       ShowSaveFileDialog(rt::GetWindowHandle(""), SchemeFolder(), std::string("保存方案"), std::string(kSchemeFilter));
@@ -40,11 +62,5 @@ void SaveScheme() {
 void OpenScheme() {
   const std::string path =
       ShowOpenFileDialog(rt::GetWindowHandle(""), SchemeFolder(), std::nullopt, std::string(kSchemeFilter));
-  if (path.empty()) return;
-  for (const StepCells& cells : ParseSchemeText(ReadWholeFile(path).value_or(""))) {
-    const int row = rt::GetListItemCount(kStepList);
-    rt::InsertListItem(kStepList, -1, rt::ToText(row + 1));
-    rt::WriteCurrentRow(kStepList, row);
-    for (int column = 0; column < 6; ++column) rt::SetListCellText(kStepList, row, column, cells[column]);
-  }
+  if (!path.empty()) AppendSchemeFile(path);
 }

@@ -30,7 +30,7 @@ void EditorWindowTest::SetUpTestSuite() {
 }
 
 void EditorWindowTest::SetUp() {
-  while (rt::GetListItemCount(kList) > 0) rt::DeleteListItem(kList, 0);
+  SendMessageA(main_window::Handle(kList), LVM_DELETEALLITEMS, 0, 0);  // at once, however long the list
   main_window::SetText("编辑框1", "执行1");
   main_window::SetText("组合框1", "找坐标|点");
   main_window::SetText("组合框2", "单击");

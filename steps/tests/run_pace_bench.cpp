@@ -17,25 +17,17 @@
 #include "app/tests/main_window_fixture.h"
 #include "plugin/automation_plugin.h"
 #include "runtime/forms.h"
+#include "steps/tests/bench_clock.h"
 
 namespace {
+
+using bench::NowMs;
 
 const char kLogBox[] = "编辑框5";
 const char kList[] = "超级列表框1";
 
 // Milliseconds of the baseline's move and click, measured first.
 double pluginMoveAndClickMs = 0;
-
-double NowMs() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
 
 // The real main window on its settings page (the log box shown), moved to the top left and made
 // smaller than the screen, so that the point below and right of it is a blank spot.

@@ -1,6 +1,7 @@
 // Scheme files on the real main window: 保存 and 打开 with the real dialogs, the folder "fangan"
 // and the files' bytes.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,56 @@ TEST_F(SchemeFiles, AnEditToTheSecondCopyOfASchemeChangesOnlyThatRow) {
   Row edited = kBitmapRow;
   edited[5] = "new.bmp";
   EXPECT_EQ(Rows(), (std::vector<Row>{kPointRow, kBitmapRow, kPointRow, edited}));
+}
+
+// A long scheme opens whole onto the rows already there: every row as the file gives it, the last
+// one current and in view; 添加 then appends the next number, and a click loads the row clicked.
+TEST_F(SchemeFiles, ALongSchemeOpensWholeWithItsLastRowCurrentAndInView) {
+  constexpr int kLines = 3000;
+  auto lineRow = [](int i) {
+    const std::string n = std::to_string(i);
+    const char* const types[] = {"找坐标|点", "找文字|线", "找位图|面"};
+    return Row{n, "步" + n, types[i % 3], i % 2 ? "双击" : "单击", std::to_string(i * 10), "内容" + n + "|" + n};
+  };
+  std::string file;
+  for (int i = 1; i <= kLines; ++i) {
+    const Row row = lineRow(i);
+    file += row[0] + " " + row[1] + " " + row[2] + " " + row[3] + " " + row[4] + " " + row[5] + "\r\n";
+  }
+  PutRows({kPointRow});
+  Open(file);
+
+  ASSERT_EQ(rt::GetListItemCount(testkit::kList), kLines + 1);
+  const std::vector<Row> rows = Rows();
+  EXPECT_EQ(rows[0], kPointRow);
+  for (const int line : {1, 2, 3, 1234, 2999, kLines}) EXPECT_EQ(rows[line], lineRow(line)) << "line " << line;
+  HWND list = main_window::Handle(testkit::kList);
+  auto expectCurrentAndInView = [&](int row) {
+    EXPECT_EQ(rt::ReadCurrentRow(testkit::kList), row);
+    EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), row);
+    RECT place = {LVIR_BOUNDS, 0, 0, 0};
+    RECT client;
+    GetClientRect(list, &client);
+    ASSERT_TRUE(SendMessageA(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&place)));
+    EXPECT_GE(place.top, 0);
+    EXPECT_LE(place.bottom, client.bottom) << "row " << row << " is out of view";
+  };
+  expectCurrentAndInView(kLines);
+
+  main_window::SetText("编辑框2", "5|6");
+  main_window::Click("添加");
+  ASSERT_EQ(rt::GetListItemCount(testkit::kList), kLines + 2);
+  EXPECT_EQ(Rows().back(), (Row{std::to_string(kLines + 2), "执行1", "找坐标|点", "单击", "1000", "5|6"}));
+  expectCurrentAndInView(kLines + 1);
+
+  const int clicked = static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0)) + 1;
+  ASSERT_LT(clicked, kLines);
+  ClickRow(clicked);
+  EXPECT_EQ(rt::ReadCurrentRow(testkit::kList), clicked);
+  const Row expected = lineRow(clicked);
+  const char* const fields[] = {"编辑框4", "编辑框1", "组合框1", "组合框2", "编辑框3", "编辑框2"};
+  for (int column = 0; column < 6; ++column) EXPECT_EQ(main_window::Text(fields[column]), expected[column]) << column;
 }
 
 TEST_F(SchemeFiles, ANameWithASpaceOrAnEmptyNameComesBackAsTheFormatGivesIt) {
