@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "runtime/controls.h"
@@ -234,19 +235,23 @@ int GetListItemCount(const std::string& list) {
 std::string GetListCellText(const std::string& list, int row, int column) {
   HWND window = ListWindow(list);
   if (window == nullptr || row < 0 || row >= GetListItemCount(list)) return "";
-  // The list does not tell a cell's length: grow the buffer until the text fits.
-  for (size_t capacity = 256;; capacity *= 2) {
-    std::string text(capacity, '\0');
+  // The list does not tell a cell's length: grow the buffer until the text fits (a double-byte
+  // character may not have fit at the end). Most cells fit the first one, on the stack.
+  auto read = [&](char* buffer, size_t capacity) {
+    buffer[0] = '\0';
     LVITEMA item = {};
     item.iSubItem = column;
-    item.pszText = &text[0];
+    item.pszText = buffer;
     item.cchTextMax = static_cast<int>(capacity);
     SendMessageA(window, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    size_t length = std::strlen(text.c_str());
-    if (length + 2 < capacity) {  // a double-byte character may not have fit at the end
-      text.resize(length);
-      return text;
-    }
+    const size_t length = strnlen(buffer, capacity);
+    return length + 2 < capacity ? std::optional<std::string>(std::string(buffer, length)) : std::nullopt;
+  };
+  char first[256];
+  if (std::optional<std::string> text = read(first, sizeof first)) return *text;
+  for (size_t capacity = 2 * sizeof first;; capacity *= 2) {
+    std::string buffer(capacity, '\0');
+    if (std::optional<std::string> text = read(&buffer[0], capacity)) return *text;
   }
 }
 

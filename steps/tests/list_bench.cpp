@@ -6,7 +6,10 @@
 //   ratio       ours over the bare list's, for the same rows
 //   last_first  (打开 of 250 rows onto 750) over (打开 of 250 rows onto none): the last rows of a
 //               long list cost what the first ones did
-//   long_short  添加 on the long list over 添加 on a list of 1 row
+//   long_short  添加 on the long list over 添加 on a list of 1 row (for the bare list: its own
+//               row appended, made current and scrolled to, on the long list over on 1 row)
+//   beyond_bare_ms  添加 less the bare list's row appended on as many rows: what 添加 costs
+//               beyond the list view's own work
 // The worst input: a 5 MB scheme of 113,746 lines, opened whole; then a click on a row of it, and
 // 添加 onto it. Runs under Wine (scripts/bench); not a test.
 #include <windows.h>
@@ -215,6 +218,7 @@ BENCHMARK(BM_BareListAddOne)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
+BENCHMARK(BM_BareListAddOne)->ArgName("rows")->Arg(kHugeScheme)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_BareListRead(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
@@ -331,7 +335,10 @@ void BM_AddStep(benchmark::State& state) {
   if (rt::GetListItemCount(kList) != before) state.SkipWithError("添加 left a row too many or too few");
   addMs[before] = total / static_cast<double>(state.iterations());
   if (before > 1 && addMs.count(1) != 0) state.counters["long_short"] = addMs[before] / addMs[1];
-  if (auto bare = bareAddMs.find(before); bare != bareAddMs.end()) state.counters["ratio"] = addMs[before] / bare->second;
+  if (auto bare = bareAddMs.find(before); bare != bareAddMs.end()) {
+    state.counters["ratio"] = addMs[before] / bare->second;
+    state.counters["beyond_bare_ms"] = addMs[before] - bare->second;
+  }
 }
 BENCHMARK(BM_AddStep)->ArgName("rows")->Arg(1)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_AddStep)->ArgName("rows")->Arg(kHugeScheme)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
