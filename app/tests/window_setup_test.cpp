@@ -33,15 +33,23 @@ class SkinOperations : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { rt::StartRuntime(); }
 
+  // The skin library beside the program; null until a skin operation has loaded it.
+  static HMODULE LoadedSkinLibrary() {
+    return GetModuleHandleA((rt::GetProgramDirectory() + "\\SkinH_EL.dll").c_str());
+  }
+
   // The record of the skin library that ApplyStoredSkin loaded.
   static const SkinCallRecord& LastCall() {
-    HMODULE library = GetModuleHandleA((rt::GetProgramDirectory() + "\\SkinH_EL.dll").c_str());
+    HMODULE library = LoadedSkinLibrary();
     EXPECT_NE(library, nullptr);
     auto recorded = reinterpret_cast<RecordedSkinCallEntry>(
         reinterpret_cast<void*>(GetProcAddress(library, "RecordedSkinCall")));
     EXPECT_NE(recorded, nullptr) << "the skin library found beside the program was not replaced";
     return *recorded();
   }
+
+  // The calls the skin library has recorded so far: none before it is loaded.
+  static int CallsSoFar() { return LoadedSkinLibrary() == nullptr ? 0 : LastCall().calls; }
 };
 
 TEST_F(SkinOperations, NumbersOutsideTheSetHandOverNoSkin) {
@@ -55,7 +63,7 @@ TEST_F(SkinOperations, NumbersOutsideTheSetHandOverNoSkin) {
 
 TEST_F(SkinOperations, NumbersOfTheSetHandOverACopyOfThatSkin) {
   for (int number : {1, 13, 87}) {
-    const int callsBefore = LastCall().calls;
+    const int callsBefore = CallsSoFar();
     ApplyStoredSkin(number);
     const SkinCallRecord& call = LastCall();
     EXPECT_EQ(call.calls, callsBefore + 1);

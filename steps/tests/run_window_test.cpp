@@ -178,6 +178,7 @@ TEST(TheRunLog, IsTheOldTextWithEveryLogLineAddedByteForByte) {
 // The box's length limit leaves no room for the lines (below the text the box holds, or a few
 // characters above it): the limit gives way and every line is added whole.
 TEST(TheRunLog, DropsNothingWhenTheBoxsLengthLimitIsReached) {
+  run_test::FreshWindow();  // the window, and so the box whose limit is read, exists from here on
   // The box gets its own limit back however the test ends, so that a fault here fails no other test.
   struct LimitKept {
     const LRESULT limit = SendMessageA(LogBox(), EM_GETLIMITTEXT, 0, 0);
