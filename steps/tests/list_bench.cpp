@@ -10,7 +10,7 @@
 //               row appended, made current and scrolled to, on the long list over on 1 row)
 //   beyond_bare_ms  添加 less the bare list's row appended on as many rows: what 添加 costs
 //               beyond the list view's own work
-// The worst input: a 5 MB scheme of 113,746 lines, opened whole; then a click on a row of it, and
+// The worst input: a 5.6 MB scheme of 113,746 lines, opened whole; then a click on a row of it, and
 // 添加 onto it. Runs under Wine (scripts/bench); not a test.
 #include <windows.h>
 #include <commctrl.h>
