@@ -2,12 +2,13 @@
 // of a skin held in memory (skin_format.h).
 //
 // Every window of the thread, those that exist and (through a thread-local CBT hook) those created
-// later, gets the skin's window procedure in front of its own. The skin's procedure only changes what the window would have drawn in the system's
-// face colour: a background erased with the face brush of its class, and the colours that the
-// default handling of WM_CTLCOLORSTATIC/BTN/DLG gives to labels, check boxes, buttons and group
-// boxes (the face brush with the system's text colour). Colours that the program sets itself (an
-// edit box's red text, a label's own text colour, a page's white background) stay as they are. Called with no skin (a null address or no bytes) or bytes that are not a skin,
-// it removes the skin. Once a skin has been attached the library stays loaded until the process
+// later, gets the skin's window procedure in front of its own. The skin's procedure only changes
+// what the window would have drawn in the system's face colour: a background erased with the face
+// brush of its class, and the colours that the default handling of WM_CTLCOLORSTATIC/BTN/DLG gives
+// to labels, check boxes, buttons and group boxes (the face brush with the system's text colour).
+// Colours that the program sets itself (an edit box's red text, a label's own text colour, a page's
+// white background) stay as they are. Called with no skin (a null address or no bytes) or bytes
+// that are not a skin, it removes the skin. Once a skin has been attached the library stays loaded until the process
 // ends, so no window is ever left with a window procedure in an unloaded module.
 #include <windows.h>
 
