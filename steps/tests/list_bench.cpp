@@ -68,6 +68,19 @@ void EmptyList() {
   main_window::Pump();
 }
 
+// The step list holding just the `rows` rows of a scheme file opened into it.
+void FillList(int rows) {
+  EmptyList();
+  if (rows > 0) steps::AppendSchemeFile(SchemeFile(rows));
+}
+
+// False, with the benchmark skipped, when the main window did not start.
+bool WindowStarted(benchmark::State& state) {
+  if (Window() != nullptr) return true;
+  state.SkipWithError("the main window did not start");
+  return false;
+}
+
 // Pumps until the window has drawn what the call left to draw, so that drawing counts.
 void Settle() {
   UpdateWindow(rt::GetMainWindow());
@@ -237,17 +250,13 @@ BENCHMARK(BM_BareListRead)->ArgName("rows")->Arg(1000)->Unit(benchmark::kMillise
 std::map<std::pair<int, int>, double> openMs;
 
 void BM_OpenScheme(benchmark::State& state) {
-  if (Window() == nullptr) {
-    state.SkipWithError("the main window did not start");
-    return;
-  }
+  if (!WindowStarted(state)) return;
   const int before = static_cast<int>(state.range(0));
   const int rows = static_cast<int>(state.range(1));
   const std::string& file = SchemeFile(rows);
   double total = 0;
   for (auto _ : state) {
-    EmptyList();
-    if (before > 0) steps::AppendSchemeFile(SchemeFile(before));
+    FillList(before);
     Settle();
     const double start = NowMs();
     steps::AppendSchemeFile(file);
@@ -282,8 +291,8 @@ BENCHMARK(BM_OpenScheme)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// A click on a row in the middle of the list just opened (the 113,746-row scheme when it ran last):
-// the window answers, and the click loads that row into the editor.
+// A click on a row in view of the list just opened (the 113,746-row scheme when it ran last): the
+// window answers, and the click loads that row into the editor.
 void BM_ClickRowAfterOpen(benchmark::State& state) {
   HWND list = rt::GetWindowHandle(kList);
   const int rows = rt::GetListItemCount(kList);
@@ -309,13 +318,9 @@ BENCHMARK(BM_ClickRowAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 std::map<int, double> addMs;
 
 void BM_AddStep(benchmark::State& state) {
-  if (Window() == nullptr) {
-    state.SkipWithError("the main window did not start");
-    return;
-  }
+  if (!WindowStarted(state)) return;
   const int before = static_cast<int>(state.range(0));
-  EmptyList();
-  steps::AppendSchemeFile(SchemeFile(before));
+  FillList(before);
   main_window::SetText("编辑框4", "");
   main_window::SetText("编辑框1", "执行");
   Settle();
@@ -324,7 +329,7 @@ void BM_AddStep(benchmark::State& state) {
     main_window::SetText("编辑框2", "1|2");
     Settle();
     const double start = NowMs();
-    SendMessageA(rt::GetWindowHandle("添加"), BM_CLICK, 0, 0);
+    main_window::Click("添加");
     Settle();
     const double ms = NowMs() - start;
     state.SetIterationTime(ms / 1000);
@@ -345,13 +350,9 @@ BENCHMARK(BM_AddStep)->ArgName("rows")->Arg(kHugeScheme)->UseManualTime()->Unit(
 
 // The rows that 保存 reads from a list of `range(0)` rows, before its dialog opens.
 void BM_ReadRowsForSave(benchmark::State& state) {
-  if (Window() == nullptr) {
-    state.SkipWithError("the main window did not start");
-    return;
-  }
+  if (!WindowStarted(state)) return;
   const int rows = static_cast<int>(state.range(0));
-  EmptyList();
-  steps::AppendSchemeFile(SchemeFile(rows));
+  FillList(rows);
   const double start = NowMs();
   for (auto _ : state) benchmark::DoNotOptimize(steps::ReadStepRows());
   const double perRow = (NowMs() - start) / static_cast<double>(state.iterations()) / rows;
