@@ -3,6 +3,12 @@
 // A request from another thread is posted to a hidden message-only window of the UI thread, so it
 // runs wherever the UI thread dispatches messages: the message loop, DelayPumpingMessages, modal
 // dialogs and message boxes, and WaitRunningRequests.
+//
+// The loops take and dispatch messages in their Unicode form. In ANSI form a typed character that
+// was posted as a WM_CHAR (from the keyboard driver, an input method or SendInput, or as two GBK
+// bytes one after the other) would pass through the keyboard layout's code page, which is not the
+// system's code page under every layout: a Chinese character would arrive as "??". The windows
+// themselves still keep and hand over their texts in GBK.
 #include <windows.h>
 
 #include <atomic>
@@ -55,16 +61,16 @@ LRESULT CALLBACK RequestWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 void DispatchOne(MSG& message) {
   if (internal::TranslateBrowserKey(message)) return;
   HWND main = GetMainWindow();
-  if (main != nullptr && IsDialogMessageA(main, &message)) return;
+  if (main != nullptr && IsDialogMessageW(main, &message)) return;
   TranslateMessage(&message);
-  DispatchMessageA(&message);
+  DispatchMessageW(&message);
 }
 
 // Runs the requests that are waiting, and nothing else.
 void RunWaitingRequests() {
   MSG message;
-  while (PeekMessageA(&message, requestWindow, kRunRequest, kRunRequest, PM_REMOVE)) {
-    DispatchMessageA(&message);
+  while (PeekMessageW(&message, requestWindow, kRunRequest, kRunRequest, PM_REMOVE)) {
+    DispatchMessageW(&message);
   }
 }
 
@@ -86,7 +92,7 @@ void DestroyRequestWindow() {
   if (requestWindow == nullptr) return;
   // Requests still waiting are dropped with their references.
   MSG message;
-  while (PeekMessageA(&message, requestWindow, kRunRequest, kRunRequest, PM_REMOVE)) {
+  while (PeekMessageW(&message, requestWindow, kRunRequest, kRunRequest, PM_REMOVE)) {
     delete reinterpret_cast<std::shared_ptr<Request>*>(message.lParam);
   }
   DestroyWindow(requestWindow);
@@ -141,7 +147,7 @@ void DelayPumpingMessages(int milliseconds) {
     if (quitSeen) {
       RunWaitingRequests();
     } else {
-      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
           // The loop's end belongs to the message loop: keep it for after the wait.
           quitSeen = true;
@@ -165,7 +171,7 @@ void DelayPumpingMessages(int milliseconds) {
 
 void RunMessageLoop() {
   MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchOne(message);
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchOne(message);
 }
 
 }  // namespace rt

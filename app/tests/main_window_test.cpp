@@ -334,4 +334,65 @@ TEST_F(MainWindow, MaximisedTheBrowserBoxGrowsAndTheSettingsPageStaysAsItIs) {
   main_window::Pump(50);
 }
 
+// ---- Typing
+
+// The two ways a typed character reaches a box: as one UTF-16 WM_CHAR (the keyboard driver, an
+// input method, SendInput's Unicode keys), or as the two bytes of its GBK form, one WM_CHAR each.
+void PostUnicodeChar(HWND box) { PostMessageW(box, WM_CHAR, 0x6D4B, 1); }  // 测
+void PostGbkBytes(HWND box) {
+  PostMessageA(box, WM_CHAR, 0xB2, 1);
+  PostMessageA(box, WM_CHAR, 0xE2, 1);
+}
+
+// The program's message loops: the main loop (ended here by a quit message posted behind the
+// characters) and the wait that processes messages.
+void RunMainLoop() {
+  PostQuitMessage(0);
+  rt::RunMessageLoop();
+}
+void RunWait() { rt::DelayPumpingMessages(100); }
+
+// A Chinese character typed into 名称, 内容 or the address box arrives as that character, however
+// it is posted and whichever loop takes it, also where the keyboard layout is not a Chinese one.
+TEST_F(MainWindow, AChineseCharacterTypedIntoABoxArrivesWhole) {
+  struct Way {
+    const char* name;
+    void (*post)(HWND);
+  };
+  struct Loop {
+    const char* name;
+    void (*run)();
+  };
+  const Way ways[] = {{"UTF-16", PostUnicodeChar}, {"GBK bytes", PostGbkBytes}};
+  const Loop loops[] = {{"main loop", RunMainLoop}, {"wait", RunWait}};
+  for (const char* box : {"编辑框1", "编辑框2", "地址编辑框"}) {
+    const std::string before = main_window::Text(box);
+    for (const Way& way : ways) {
+      for (const Loop& loop : loops) {
+        SCOPED_TRACE(std::string(box) + ", " + way.name + ", " + loop.name);
+        main_window::SetText(box, "");
+        way.post(main_window::Handle(box));
+        loop.run();
+        EXPECT_EQ(main_window::Text(box), "\xB2\xE2");
+      }
+    }
+    main_window::SetText(box, before);
+  }
+}
+
+// Tab still moves on from 名称 to the next control, 类型 (its edit field), in either loop.
+TEST_F(MainWindow, TabMovesFromNameToTypeInEitherLoop) {
+  main_window::ShowPage(1);
+  HWND type = main_window::Handle("组合框1");
+  for (void (*run)() : {RunMainLoop, RunWait}) {
+    SetFocus(main_window::Handle("编辑框1"));
+    ASSERT_EQ(GetFocus(), main_window::Handle("编辑框1"));
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+    PostMessageW(GetFocus(), WM_KEYUP, VK_TAB, 0xC0000001);
+    run();
+    EXPECT_TRUE(GetFocus() == type || IsChild(type, GetFocus())) << (run == RunMainLoop ? "main loop" : "wait");
+  }
+  main_window::ShowPage(0);
+}
+
 }  // namespace
