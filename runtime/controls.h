@@ -19,9 +19,10 @@ struct Control {
   int interval = 0;             // timer
   HCURSOR pointer = nullptr;    // mouse pointer from a cursor file, owned
   WNDPROC ownProc = nullptr;    // the window's own procedure, to which the runtime's passes messages on
-  bool drawingHeld = false;     // DrawingHeld is in force
+  int drawingHolds = 0;         // DrawingHeld objects in force (they nest)
   int currentRow = -1;          // report list: the row last made current (a hint, checked before use)
-  bool showCurrentRow = false;  // ... made current while drawing was held: focused and shown at its end
+  bool showCurrentRow = false;  // a row was made current while drawing was held: the selected row is
+                                // focused and shown when the hold ends
 };
 
 // The control of that form name; a name the form does not have is a fatal error (a fault of the

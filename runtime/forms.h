@@ -102,9 +102,10 @@ void DeleteListItem(const std::string& list, int row);  // nothing for a row tha
 
 // Holds the control's drawing while many of its rows or cells change: a list that draws every
 // appended row as it comes spends far more on drawing than on the rows. When the hold ends, however
-// its scope is left, the control draws again, all of it; a report list then gives the focus to the
-// row last made current during the hold (WriteCurrentRow) and scrolls it into view. Holds of one
-// control do not nest.
+// its scope is left, the control draws again, all of it; where a row was made current during the
+// hold (WriteCurrentRow), a report list then gives the focus to the row that is selected (that row,
+// moved by any rows inserted or deleted before it meanwhile) and scrolls it into view. Holds of one
+// control nest: only the end of the outermost one lets the control draw again.
 class DrawingHeld {
  public:
   explicit DrawingHeld(const std::string& name);
@@ -114,6 +115,7 @@ class DrawingHeld {
 
  private:
   std::string name_;
+  bool held_ = false;  // false when the control had no window
 };
 
 // Status bar: replaces the text of one part, counted from 0.

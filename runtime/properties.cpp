@@ -160,9 +160,10 @@ void WriteCurrentRow(const std::string& name, int row) {
     if (old >= 0 && !(exists && old == row)) SetRowState(window, old, 0);
   }
   control.currentRow = exists ? row : -1;
-  control.showCurrentRow = exists && control.drawingHeld;
+  const bool held = control.drawingHolds > 0;
+  control.showCurrentRow = exists && held;
   if (!exists) return;
-  if (control.drawingHeld) {
+  if (held) {
     SetRowState(window, row, LVIS_SELECTED, LVIS_SELECTED);
     return;
   }
@@ -206,21 +207,27 @@ int GetClientHeight() {
 DrawingHeld::DrawingHeld(const std::string& name) : name_(name) {
   Control& control = FindControl(name_);
   if (control.window == nullptr) return;
-  control.drawingHeld = true;
+  held_ = true;
+  if (control.drawingHolds++ > 0) return;  // an outer hold holds it already
   control.showCurrentRow = false;
   SendMessageA(control.window, WM_SETREDRAW, FALSE, 0);
 }
 
 DrawingHeld::~DrawingHeld() {
+  if (!held_) return;
   Control& control = FindControl(name_);
-  if (!control.drawingHeld) return;
-  control.drawingHeld = false;
+  if (--control.drawingHolds > 0) return;  // the outermost hold's end draws
   if (control.window == nullptr) return;
   SendMessageA(control.window, WM_SETREDRAW, TRUE, 0);
   RedrawWindow(control.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-  if (control.showCurrentRow && IsRowSelected(control.window, control.currentRow)) {
-    SetRowState(control.window, control.currentRow, LVIS_FOCUSED, LVIS_FOCUSED);
-    SendMessageA(control.window, LVM_ENSUREVISIBLE, static_cast<WPARAM>(control.currentRow), FALSE);
+  if (control.showCurrentRow) {
+    // Rows inserted or deleted before the row made current have moved it since: the row to show
+    // is the one that is selected now.
+    control.currentRow = SelectedRow(control);
+    if (control.currentRow >= 0) {
+      SetRowState(control.window, control.currentRow, LVIS_FOCUSED, LVIS_FOCUSED);
+      SendMessageA(control.window, LVM_ENSUREVISIBLE, static_cast<WPARAM>(control.currentRow), FALSE);
+    }
   }
   control.showCurrentRow = false;
 }

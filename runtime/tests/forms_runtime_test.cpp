@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -211,10 +212,14 @@ TEST_F(FormsRuntime, ListLeftClickFiresOnRowsAndBelowThem) {
 
 // ---- Long lists
 
+// Empties the list and fills it with rows "1" to `rows`, not drawn until they are all there.
 void RefillList(int rows) {
   HWND list = rt::GetWindowHandle("列表");
+  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
   for (int row = 0; row < rows; ++row) rt::InsertListItem("列表", -1, std::to_string(row + 1));
+  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
 }
 
 int FocusedRow() {
@@ -234,15 +239,23 @@ bool RowInView(int row) {
          place.top >= 0 && place.bottom <= client.bottom;
 }
 
-// True when a change to the row makes the list draw it again: the row's cell is changed on a list
-// that has nothing left to draw, and the list then has something to draw.
-bool ListDrawsChangesTo(int row) {
+// True when a change that the user could see makes the list draw: a cell of the top row in view is
+// changed on a list that has nothing left to draw, and the list then has something to draw.
+bool ListDrawsAChangeInView() {
   HWND list = rt::GetWindowHandle("列表");
+  const int row = static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
+  EXPECT_TRUE(RowInView(row)) << "row " << row;
   UpdateWindow(list);
   ValidateRect(list, nullptr);
   rt::SetListCellText("列表", row, 1, "changed " + std::to_string(GetTickCount()));
   RECT update;
   return GetUpdateRect(list, &update, FALSE) != FALSE;
+}
+
+// Scrolls the list back to its first row.
+void ScrollToTheTop() {
+  SendMessageA(rt::GetWindowHandle("列表"), LVM_ENSUREVISIBLE, 0, FALSE);
+  ASSERT_TRUE(RowInView(0));
 }
 
 // Shows the list's page of the tab control while it lives, and the first page again afterwards.
@@ -352,17 +365,82 @@ TEST_F(FormsRuntime, AfterDrawingIsHeldTheListDrawsAgainAndShowsTheLastCurrentRo
         rt::SetListCellText("列表", row, 1, std::to_string(i));
       }
       EXPECT_EQ(rt::ReadCurrentRow("列表"), 204);
-      EXPECT_FALSE(ListDrawsChangesTo(204)) << "drawing is not held";
+      EXPECT_FALSE(ListDrawsAChangeInView()) << "drawing is not held";
       if (byException) throw std::runtime_error("left by an exception");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_TRUE(ListDrawsChangesTo(204)) << "by exception: " << byException;
+    EXPECT_TRUE(ListDrawsAChangeInView()) << "by exception: " << byException;
     EXPECT_EQ(rt::ReadCurrentRow("列表"), 204);
     EXPECT_EQ(SelectedCount(), 1);
     EXPECT_EQ(FocusedRow(), 204);
     EXPECT_TRUE(RowInView(204));
     EXPECT_FALSE(RowInView(0));
   }
+}
+
+// A row made current again, while it has the focus already but lies out of view, is scrolled back
+// into view: at once, or when the hold on the list's drawing ends.
+TEST_F(FormsRuntime, ARowMadeCurrentAgainComesBackIntoView) {
+  ListPageShown shown;
+  RefillList(300);
+  for (const bool held : {false, true}) {
+    rt::WriteCurrentRow("列表", 250);
+    ASSERT_EQ(FocusedRow(), 250);
+    ScrollToTheTop();
+    ASSERT_FALSE(RowInView(250));
+    {
+      std::optional<rt::DrawingHeld> hold;
+      if (held) hold.emplace("列表");
+      rt::WriteCurrentRow("列表", 250);
+    }
+    EXPECT_TRUE(RowInView(250)) << (held ? "held" : "not held");
+    EXPECT_EQ(FocusedRow(), 250);
+    EXPECT_EQ(SelectedCount(), 1);
+  }
+}
+
+// Rows inserted or deleted before the row made current during a hold move it: when the hold ends,
+// the row that is selected, where it is now, is the current, focused row, in view.
+TEST_F(FormsRuntime, TheHoldsEndShowsTheSelectedRowWhereRowsBeforeItMovedIt) {
+  ListPageShown shown;
+  struct Case {
+    const char* what;
+    bool insert;
+    int shown;
+  } cases[] = {{"inserted", true, 81}, {"deleted", false, 79}};
+  for (const Case& c : cases) {
+    RefillList(300);
+    rt::WriteCurrentRow("列表", 5);
+    ScrollToTheTop();
+    {
+      const rt::DrawingHeld held("列表");
+      rt::WriteCurrentRow("列表", 80);
+      if (c.insert) {
+        rt::InsertListItem("列表", 0, "new");
+      } else {
+        rt::DeleteListItem("列表", 0);
+      }
+    }
+    EXPECT_EQ(rt::ReadCurrentRow("列表"), c.shown) << c.what;
+    EXPECT_EQ(FocusedRow(), c.shown) << c.what;
+    EXPECT_EQ(SelectedCount(), 1) << c.what;
+    EXPECT_TRUE(RowInView(c.shown)) << c.what;
+  }
+}
+
+// Holds nest: the end of an inner hold leaves the list held until the outer one ends.
+TEST_F(FormsRuntime, AnInnerHoldsEndLeavesTheListHeld) {
+  ListPageShown shown;
+  RefillList(5);
+  {
+    const rt::DrawingHeld outer("列表");
+    { const rt::DrawingHeld inner("列表"); }
+    EXPECT_FALSE(ListDrawsAChangeInView()) << "the inner hold's end let the list draw";
+    rt::WriteCurrentRow("列表", 3);
+    EXPECT_EQ(FocusedRow(), -1) << "shown before the outer hold's end";
+  }
+  EXPECT_TRUE(ListDrawsAChangeInView());
+  EXPECT_EQ(FocusedRow(), 3);
 }
 
 TEST_F(FormsRuntime, MouseButtonEventsGivePlaceAndKeys) {
