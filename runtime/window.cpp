@@ -129,14 +129,15 @@ LRESULT ControlMessage(Control& control, HWND window, UINT message, WPARAM wPara
         }
       }
       break;
-    case WM_NCDESTROY: {
-      const WNDPROC own = control.ownProc;
+    case WM_NCDESTROY:
+      // The record goes only after the control's own procedure has had its last message: what that
+      // procedure sends its window meanwhile still passes through here and on to it.
+      result = CallOwnProc(control, window, message, wParam, lParam);
       controlsByWindow.erase(window);
       control.window = nullptr;
       control.ownProc = nullptr;
       control.pages.clear();
-      return CallWindowProcW(own, window, message, wParam, lParam);
-    }
+      return result;
   }
   return CallOwnProc(control, window, message, wParam, lParam);
 }

@@ -73,15 +73,23 @@ LRESULT CALLBACK SkinProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       }
       return brush;
     }
-    case WM_NCDESTROY:
-      OwnProcs().erase(found);
-      break;
+    case WM_NCDESTROY: {
+      // The entry goes only after the window's own procedure has had its last message: what that
+      // procedure sends its window meanwhile still reaches it.
+      const LRESULT result = CallWindowProcW(own, window, message, wParam, lParam);
+      OwnProcs().erase(window);
+      return result;
+    }
   }
   return CallWindowProcW(own, window, message, wParam, lParam);
 }
 
-void Skin(HWND window) {
-  if (OwnProcs().count(window) != 0) return;  // already passes through the skin's procedure
+// A window that has an entry already passes through the skin's procedure, unless it is only being
+// created: then the entry was left by an earlier window of the same handle, whose last message
+// never came through the skin's procedure because something had taken it out of that window's
+// chain, and the new window's entry replaces it.
+void Skin(HWND window, bool beingCreated) {
+  if (!beingCreated && OwnProcs().count(window) != 0) return;
   OwnProcs()[window] = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
   SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SkinProc));
 }
@@ -98,12 +106,12 @@ void Unskin(HWND window) {
 }
 
 LRESULT CALLBACK CreateHookProc(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_CREATEWND) Skin(reinterpret_cast<HWND>(wParam));
+  if (code == HCBT_CREATEWND) Skin(reinterpret_cast<HWND>(wParam), true);
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 BOOL CALLBACK SkinChild(HWND window, LPARAM) {
-  Skin(window);
+  Skin(window, false);
   return TRUE;
 }
 

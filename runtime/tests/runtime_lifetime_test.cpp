@@ -59,9 +59,36 @@ void ExitRoutine() {
   Report("exit routine; clicks " + std::to_string(buttonClicks));
 }
 
+// Child mode "own-procedure": the button gets a recording procedure in front of its class's as it is
+// created, before the runtime puts its own in front of that; to the runtime, the recorder is the
+// control's own procedure. It reports the control's last message, WM_NCDESTROY, and a message
+// that the control sends itself meanwhile.
+constexpr UINT kSentAtTheEnd = WM_APP + 7;
+WNDPROC buttonClassProc = nullptr;
+
+LRESULT CALLBACK RecordingButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kSentAtTheEnd) Report("own procedure: sent during WM_NCDESTROY");
+  if (message == WM_NCDESTROY) {
+    Report("own procedure: WM_NCDESTROY");
+    SendMessageW(window, kSentAtTheEnd, 0, 0);
+  }
+  return CallWindowProcW(buttonClassProc, window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK RecordButtonsAsCreated(int code, WPARAM wParam, LPARAM lParam) {
+  char className[16] = {};
+  if (code == HCBT_CREATEWND && GetClassNameA(reinterpret_cast<HWND>(wParam), className, sizeof className) &&
+      lstrcmpiA(className, "Button") == 0) {
+    buttonClassProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        reinterpret_cast<HWND>(wParam), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingButtonProc)));
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 int RunChild(const std::string& mode) {
   rt::StartRuntime();
   rt::RegisterExitRoutine(ExitRoutine);
+  if (mode == "own-procedure") SetWindowsHookExW(WH_CBT, RecordButtonsAsCreated, nullptr, GetCurrentThreadId());
   if (mode == "load-without-runtime-classes") {
     // Its window class does not exist: the start window cannot be created.
     rt::Form broken = kForm;
@@ -95,7 +122,7 @@ int RunChild(const std::string& mode) {
   } else if (mode == "end-program") {
     SendMessageA(rt::GetWindowHandle("按钮"), BM_CLICK, 0, 0);
     rt::EndProgram(7);
-  } else if (mode == "close-window") {
+  } else if (mode == "close-window" || mode == "own-procedure") {
     PostMessageA(rt::GetMainWindow(), WM_CLOSE, 0, 0);
     rt::RunMessageLoop();
     return rt::FinishProgram();
@@ -200,6 +227,18 @@ TEST(RuntimeEnd, ClosingTheLastWindowEndsTheLoopAndFinishRunsTheExitRoutineOnce)
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.exitCode, 0u);
   EXPECT_EQ(run.output, "exit routine; clicks 0\n");
+}
+
+// A control's own procedure gets the control's last message, and what it sends the control
+// meanwhile, as the window closes.
+TEST(RuntimeEnd, AControlsOwnProcedureHasItsLastMessagesToTheEnd) {
+  ChildRun run = RunChildMode("own-procedure");
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_EQ(run.output,
+            "own procedure: WM_NCDESTROY\n"
+            "own procedure: sent during WM_NCDESTROY\n"
+            "exit routine; clicks 0\n");
 }
 
 // ---- In this process: requests and waits (the window is not needed for these).

@@ -40,6 +40,23 @@ LRESULT CALLBACK OwnColoursProc(HWND window, UINT message, WPARAM wParam, LPARAM
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// A window that sends itself a message while it gets its last one, WM_NCDESTROY, and notes what its
+// own procedure saw of both.
+constexpr UINT kSentAtTheEnd = WM_APP + 1;
+struct LastMessagesSeen {
+  bool ncDestroy = false;
+  bool sentAtTheEnd = false;
+} lastMessagesSeen;
+
+LRESULT CALLBACK SendsItselfAtItsEndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kSentAtTheEnd) lastMessagesSeen.sentAtTheEnd = true;
+  if (message == WM_NCDESTROY) {
+    lastMessagesSeen.ncDestroy = true;
+    SendMessageA(window, kSentAtTheEnd, 0, 0);
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
 void RegisterClasses() {
   WNDCLASSA plain = {};
   plain.lpfnWndProc = DefWindowProcA;
@@ -51,6 +68,10 @@ void RegisterClasses() {
   own.lpfnWndProc = OwnColoursProc;
   own.lpszClassName = "SkinTestOwnColours";
   RegisterClassA(&own);
+  WNDCLASSA sender = plain;
+  sender.lpfnWndProc = SendsItselfAtItsEndProc;
+  sender.lpszClassName = "SkinTestSendsItselfAtItsEnd";
+  RegisterClassA(&sender);
 }
 
 struct Parent {
@@ -198,6 +219,49 @@ TEST_F(SkinLibrary, AProcedurePutInFrontAfterTheSkinKeepsWorkingWhenTheSkinGoes)
   EXPECT_EQ(AskLabelColours(parent).brush, kFace13);
   EXPECT_EQ(ErasedColour(parent.window), kFace13);
   EXPECT_GE(messagesSeenInFront, 2);
+  DestroyWindow(parent.window);
+}
+
+// A skinned window's own procedure gets its last message, and what it sends its window meanwhile.
+TEST_F(SkinLibrary, ASkinnedWindowsOwnProcedureHasItsLastMessagesToTheEnd) {
+  const std::string skin = ReadSkin(13);
+  ASSERT_EQ(attach_(skin.data(), static_cast<int>(skin.size()), nullptr, 0, 0, 0), 1);
+  const Parent parent = MakeParent("SkinTestSendsItselfAtItsEnd");
+  ASSERT_EQ(ErasedColour(parent.window), kFace13);
+  lastMessagesSeen = LastMessagesSeen();
+  DestroyWindow(parent.window);
+  EXPECT_TRUE(lastMessagesSeen.ncDestroy);
+  EXPECT_TRUE(lastMessagesSeen.sentAtTheEnd);
+}
+
+// A skinned window out of whose chain something else took the skin's procedure ends without the
+// skin seeing it. When the system hands its handle to a new window (after the same place in its
+// table has served enough others), the new window is skinned like any other.
+TEST_F(SkinLibrary, ANewWindowWithTheHandleOfOneThatLostTheSkinIsSkinned) {
+  const std::string skin = ReadSkin(13);
+  ASSERT_EQ(attach_(skin.data(), static_cast<int>(skin.size()), nullptr, 0, 0, 0), 1);
+  const Parent parent = MakeParent("SkinTestPlain");
+  auto makeChild = [&] {
+    return CreateWindowExA(0, "SkinTestPlain", "", WS_CHILD, 0, 0, 50, 20, parent.window, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+  };
+  HWND gone = makeChild();
+  ASSERT_EQ(ErasedColour(gone), kFace13);
+  SetWindowLongPtrA(gone, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefWindowProcA));  // the class's own
+  ASSERT_EQ(ErasedColour(gone), GetSysColor(COLOR_BTNFACE));
+  DestroyWindow(gone);
+
+  HWND again = nullptr;
+  for (int i = 0; i < 200000 && again == nullptr; ++i) {
+    HWND child = makeChild();
+    if (child == gone) {
+      again = child;
+    } else {
+      DestroyWindow(child);
+    }
+  }
+  ASSERT_NE(again, nullptr) << "the handle did not come back";
+  EXPECT_EQ(ErasedColour(again), kFace13);
   DestroyWindow(parent.window);
 }
 
